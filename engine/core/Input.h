@@ -1,0 +1,125 @@
+#pragma once
+// The input model: touches, a primary pointer and desktop keys. Backends (a scripted player,
+// SDL) queue raw events; BeginFrame turns them into this frame's touch records and key edges.
+// Positions are screen pixels, origin bottom-left, y up.
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Vector.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class TouchType { Direct, Indirect, Stylus };
+
+// One finger as the platform describes it.
+struct Touch {
+  int fingerId = 0;
+  Vector2 position{0, 0};
+  Vector2 rawPosition{0, 0};
+  Vector2 deltaPosition{0, 0};
+  float deltaTime = 0;  // seconds since this finger's previous record
+  int tapCount = 0;
+  TouchPhase phase = TouchPhase::Began;
+  TouchType type = TouchType::Direct;
+  float pressure = 1;
+  float maximumPossiblePressure = 1;
+  float radius = 0;
+  float radiusVariance = 0;
+  float altitudeAngle = 0;
+  float azimuthAngle = 0;
+};
+
+enum class Key : uint8_t {
+  None,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Space, Return, Escape, Tab, Backspace, LeftArrow, RightArrow, UpArrow, DownArrow,
+  LeftShift, RightShift, LeftControl, RightControl,
+  Count
+};
+
+// "T", "1", "F3", "Space", "Escape", ...; Key::None for an unknown name.
+Key KeyFromName(std::string_view name);
+std::string_view KeyName(Key key);
+
+class InputState {
+ public:
+  // --- backend side: queue raw events between frames ---
+  void QueueFingerDown(int fingerId, Vector2 pos);
+  void QueueFingerMove(int fingerId, Vector2 pos);
+  void QueueFingerUp(int fingerId, Vector2 pos);
+  void QueueFingerCancel(int fingerId);
+  void QueueCancelAllFingers();
+  void QueueKeyDown(Key key);
+  void QueueKeyUp(Key key);
+  // Where a hovering mouse points (no button held).
+  void SetPointerPosition(Vector2 pos) { hoverPosition_ = pos; }
+  bool FingerIsDown(int fingerId) const;
+
+  // Builds this frame's records; now is real time in seconds.
+  void BeginFrame(double now);
+
+  // --- game side ---
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
+  const std::vector<Touch>& touches() const { return touches_; }
+  bool GetKey(Key k) const { return keys_[Index(k)].held; }
+  bool GetKeyDown(Key k) const { return keys_[Index(k)].down; }
+  bool GetKeyUp(Key k) const { return keys_[Index(k)].up; }
+  // The primary pointer: finger 0 when it is down, else the last known pointer position.
+  Vector2 pointerPosition() const { return pointerPosition_; }
+  bool pointerHeld() const { return pointerHeld_; }
+  bool pointerPressed() const { return pointerPressed_; }    // went down this frame
+  bool pointerReleased() const { return pointerReleased_; }  // went up this frame
+
+ private:
+  enum class EventKind : uint8_t { Down, Move, Up, Cancel, KeyDown, KeyUp };
+  struct Event {
+    EventKind kind;
+    int finger;
+    Vector2 pos;
+    Key key;
+  };
+  struct Finger {
+    int id = 0;
+    Vector2 position{0, 0};
+    double lastTime = 0;
+    TouchPhase phase = TouchPhase::Began;
+    uint64_t arrival = 0;
+  };
+  struct KeyState {
+    bool held = false, down = false, up = false;
+  };
+  static size_t Index(Key k) { return static_cast<size_t>(k); }
+  Finger* FindFinger(int id);
+
+  std::vector<Event> queue_, carry_;
+  std::vector<Finger> fingers_;  // in order of arrival
+  std::vector<Touch> touches_;
+  std::array<KeyState, static_cast<size_t>(Key::Count)> keys_{};
+  uint64_t arrivals_ = 0;
+  Vector2 pointerPosition_{0, 0};
+  Vector2 hoverPosition_{0, 0};
+  bool pointerHeld_ = false, pointerPressed_ = false, pointerReleased_ = false;
+};
+
+// Static view of the current world's input.
+class Input {
+ public:
+  static int touchCount();
+  static Touch GetTouch(int index);
+  static bool GetKey(Key k);
+  static bool GetKeyDown(Key k);
+  static bool GetKeyUp(Key k);
+  static Vector3 mousePosition();
+  // Button 0 is the primary pointer.
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButtonUp(int button);
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#include "engine/core/Trace.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/core/Time.h"
+
+namespace engine {
+
+Trace::~Trace() {
+  if (file_) std::fclose(file_);
+}
+
+bool Trace::Open(const std::string& path, std::string* error) {
+  if (file_) std::fclose(file_);
+  file_ = std::fopen(path.c_str(), "w");
+  if (!file_ && error) *error = path + ": " + std::strerror(errno);
+  return file_ != nullptr;
+}
+
+void Trace::Emit(const char* kind, const Json& fields) {
+  if (!enabled()) return;
+  Json e = Json::object();
+  e["frame"] = clock_.frameCount;
+  e["time"] = clock_.time;
+  e["kind"] = kind;
+  if (fields.is_object())
+    for (auto it = fields.begin(); it != fields.end(); ++it) e[it.key()] = it.value();
+  if (file_) {
+    std::string line = e.dump(-1, ' ', false, Json::error_handler_t::replace);
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), file_);
+  }
+  if (capture_) events_.push_back(std::move(e));
+}
+
+void Trace::Flush() {
+  if (file_) std::fflush(file_);
+}
+
+}  // namespace engine

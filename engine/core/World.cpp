@@ -1,0 +1,698 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+// One started routine. Slots are recycled, never freed before the world, so handles stay safe.
+struct RoutineSlot {
+  enum class Wait : uint8_t { None, Frame, GameTime, RealTime, Until };
+  uint64_t id = 0;
+  Component* owner = nullptr;
+  Routine::Handle top;      // owned; destroyed when the routine ends or stops
+  Routine::Handle current;  // innermost running frame (a nested routine, or top)
+  Wait wait = Wait::None;
+  double target = 0;
+  int frame = 0;  // frame in which it last suspended: it resumes only on a later one
+  std::function<bool()> until;
+  bool done = true;
+  bool running = false;
+  bool stopRequested = false;
+};
+
+struct DelayedCall {
+  Component* owner = nullptr;
+  std::function<void()> fn;
+  Component::MethodKey key;
+  std::string name;
+  double due = 0;
+  float rate = -1;
+  uint64_t id = 0;
+  int frame = 0;
+  bool cancelled = false;
+};
+
+namespace {
+World* g_current = nullptr;
+}
+
+World* World::Current() { return g_current; }
+void World::MakeCurrent() { g_current = this; }
+
+World::World(WorldOptions options) : options_(options), previous_(g_current), trace_(clock_), rng_(options.seed) {
+  g_current = this;
+}
+
+World::~World() {
+  g_current = this;
+  TearDownScene();
+  for (auto& s : routines_) FinishSlot(*s);
+  systems_.clear();
+  g_current = previous_ == this ? nullptr : previous_;
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+  auto go = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject* raw = go.get();
+  objects_.push_back(std::move(go));
+  if (buildDepth_ > 0) {
+    raw->buildPending_ = true;
+    buildObjects_.push_back(raw);
+  }
+  if (parent) {
+    raw->transform_.SetParent(parent, false);
+  }
+  return raw;
+}
+
+World::BuildScope::BuildScope(World& w) : w_(w) { ++w_.buildDepth_; }
+World::BuildScope::~BuildScope() {
+  if (--w_.buildDepth_ == 0) w_.EndBuildScope();
+}
+
+void World::EndBuildScope() {
+  std::vector<GameObject*> built;
+  built.swap(buildObjects_);
+  std::vector<Ref<GameObject>> refs(built.begin(), built.end());
+  for (GameObject* go : built) go->buildPending_ = false;
+  // Every OnCreate of the scope before any OnEnable.
+  for (auto& r : refs) {
+    GameObject* go = r.get();
+    if (!go || !go->activeInHierarchy_) continue;
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+      Component* c = go->components_[i].get();
+      if (!c->created_) {
+        c->created_ = true;
+        c->OnCreate();
+      }
+    }
+  }
+  for (auto& r : refs) {
+    GameObject* go = r.get();
+    if (!go) continue;
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+      Component* c = go->components_[i].get();
+      SetComponentActive(*c, c->enabled_ && go->activeInHierarchy_);
+    }
+  }
+}
+
+void World::OnComponentAttached(Component& c) {
+  allComponents_.push_back(&c);
+  GameObject& go = c.gameObject();
+  if (go.buildPending_ || !go.activeInHierarchy_) return;
+  c.created_ = true;
+  c.OnCreate();
+  SetComponentActive(c, c.enabled_ && go.activeInHierarchy_);
+}
+
+void World::SetComponentActive(Component& c, bool active) {
+  GameObject& go = c.gameObject();
+  if (active) {
+    if (tearingDown_) return;
+    if (!c.created_) {
+      c.created_ = true;
+      c.OnCreate();
+    }
+    if (!(c.enabled_ && go.activeInHierarchy_) || c.activeAndEnabled_) return;
+    c.activeAndEnabled_ = true;
+    if (!c.started_ && !c.startQueued_) {
+      c.startQueued_ = true;
+      pendingStart_.push_back(&c);
+    }
+    c.OnEnable();
+  } else {
+    if (!c.activeAndEnabled_) return;
+    c.activeAndEnabled_ = false;
+    c.OnDisable();
+  }
+}
+
+void World::ObjectActivationChanged(GameObject& go) {
+  if (go.buildPending_) return;
+  bool active = go.activeInHierarchy_;
+  for (size_t i = 0; i < go.components_.size(); ++i) {
+    Component* c = go.components_[i].get();
+    if (active) {
+      if (!c->created_) {
+        c->created_ = true;
+        c->OnCreate();
+      }
+      SetComponentActive(*c, c->enabled_);
+    } else {
+      SetComponentActive(*c, false);
+      StopRoutinesOf(*c);
+    }
+  }
+}
+
+void World::Destroy(GameObject* go) {
+  if (!go || go->destroyPending_) return;
+  // The whole subtree reads as pending.
+  std::vector<GameObject*> stack{go};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->destroyPending_ = true;
+    for (Transform* c : g->transform_.children()) stack.push_back(&c->gameObject());
+  }
+  destroyObjects_.emplace_back(go);
+}
+
+void World::Destroy(Component* c) {
+  if (!c || c->destroyQueued_) return;
+  c->destroyQueued_ = true;
+  destroyComponents_.emplace_back(c);
+}
+
+void World::DestroyImmediate(GameObject* go) {
+  if (go) DestroyObjectNow(go);
+}
+
+void World::DestroyComponentNow(Component* c) {
+  if (c->activeAndEnabled_) {
+    c->activeAndEnabled_ = false;
+    c->OnDisable();
+  }
+  StopRoutinesOf(*c);
+  if (c->created_) c->OnDestroy();
+  CancelCalls(*c, nullptr);
+  if (c->startQueued_) {
+    auto it = std::find(pendingStart_.begin(), pendingStart_.end(), c);
+    if (it != pendingStart_.end()) *it = nullptr;
+  }
+  RemoveFromList(allComponents_, c);
+  if (c->started_) {
+    if (c->hooks_ & kHookTick) RemoveFromList(tickList_, c);
+    if (c->hooks_ & kHookLateTick) RemoveFromList(lateTickList_, c);
+    if (c->hooks_ & kHookPhysicsTick) RemoveFromList(physicsTickList_, c);
+  }
+}
+
+void World::DestroyObjectNow(GameObject* root) {
+  // Subtree in pre-order: OnDisable everywhere, then OnDestroy everywhere.
+  std::vector<GameObject*> all;
+  std::vector<GameObject*> stack{root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    all.push_back(g);
+    auto& ch = g->transform_.children();
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  for (GameObject* g : all) {
+    g->destroyPending_ = true;
+    for (auto& c : g->components_)
+      if (c->activeAndEnabled_) {
+        c->activeAndEnabled_ = false;
+        c->OnDisable();
+      }
+  }
+  for (GameObject* g : all)
+    for (size_t i = 0; i < g->components_.size(); ++i) DestroyComponentNow(g->components_[i].get());
+  root->transform_.SetParent(nullptr, true);
+  // Children first, so no transform outlives its parent's bookkeeping.
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    GameObject* g = *it;
+    auto pos = std::lower_bound(objects_.begin(), objects_.end(), g->instanceId(),
+                                [](const std::unique_ptr<GameObject>& o, uint64_t id) { return o->instanceId() < id; });
+    if (pos != objects_.end() && pos->get() == g) {
+      std::unique_ptr<GameObject> owned = std::move(*pos);
+      objects_.erase(pos);
+      owned.reset();
+    }
+  }
+}
+
+void World::ProcessDestroyQueue() {
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    std::vector<Ref<Component>> comps;
+    comps.swap(destroyComponents_);
+    for (auto& r : comps) {
+      Component* c = r.get();
+      if (!c) continue;
+      GameObject& go = c->gameObject();
+      DestroyComponentNow(c);
+      auto& list = go.components_;
+      for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == c) {
+          list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+          break;
+        }
+    }
+    std::vector<Ref<GameObject>> objs;
+    objs.swap(destroyObjects_);
+    for (auto& r : objs)
+      if (GameObject* go = r.get()) DestroyObjectNow(go);
+  }
+  if (!pendingStart_.empty())
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+}
+
+GameObject* World::Instantiate(std::string_view path, Transform* parent) {
+  const TemplateBuilder* b = resources_.FindTemplate(path);
+  if (!b) {
+    Debug::LogWarningOnce(std::string("template:") + std::string(path), "resources",
+                          "no template registered under \"" + std::string(path) + "\"");
+    return nullptr;
+  }
+  BuildScope scope(*this);
+  GameObject* root = (*b)(*this);
+  if (root && parent) root->transform_.SetParent(parent, false);
+  return root;
+}
+
+GameObject* World::Instantiate(std::string_view path, const Vector3& position, const Quaternion& rotation,
+                               Transform* parent) {
+  const TemplateBuilder* b = resources_.FindTemplate(path);
+  if (!b) {
+    Debug::LogWarningOnce(std::string("template:") + std::string(path), "resources",
+                          "no template registered under \"" + std::string(path) + "\"");
+    return nullptr;
+  }
+  BuildScope scope(*this);
+  GameObject* root = (*b)(*this);
+  if (root) {
+    if (parent) root->transform_.SetParent(parent, false);
+    root->transform_.SetPositionAndRotation(position, rotation);
+  }
+  return root;
+}
+
+// ---------------------------------------------------------------- queries
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  return out;
+}
+
+GameObject* World::FindGameObjectWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+  return nullptr;
+}
+
+GameObject* World::Find(std::string_view name) const {
+  for (auto& o : objects_)
+    if (o->activeInHierarchy_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::AllObjects() const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.size());
+  for (auto& o : objects_) out.push_back(o.get());
+  return out;
+}
+
+size_t World::objectCount() const { return objects_.size(); }
+
+// ---------------------------------------------------------------- frame
+
+void World::InsertSorted(std::vector<Component*>& list, Component* c) {
+  if (list.empty() || list.back()->instanceId() < c->instanceId()) {
+    list.push_back(c);
+    return;
+  }
+  auto pos = std::lower_bound(list.begin(), list.end(), c->instanceId(),
+                              [](Component* a, uint64_t id) { return a->instanceId() < id; });
+  list.insert(pos, c);
+}
+
+void World::RemoveFromList(std::vector<Component*>& list, Component* c) {
+  auto pos = std::lower_bound(list.begin(), list.end(), c->instanceId(),
+                              [](Component* a, uint64_t id) { return a->instanceId() < id; });
+  if (pos != list.end() && *pos == c) list.erase(pos);
+}
+
+void World::FlushStarts() {
+  while (!pendingStart_.empty()) {
+    startBatch_.clear();
+    startBatch_.swap(pendingStart_);
+    for (Component* c : startBatch_) {
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (!c->activeAndEnabled_ || c->started_) continue;  // queued again when next enabled
+      c->started_ = true;
+      if (c->hooks_ & kHookTick) InsertSorted(tickList_, c);
+      if (c->hooks_ & kHookLateTick) InsertSorted(lateTickList_, c);
+      if (c->hooks_ & kHookPhysicsTick) InsertSorted(physicsTickList_, c);
+      c->Start();
+    }
+  }
+  startBatch_.clear();
+}
+
+void World::RunPhase(std::vector<Component*>& list, void (Component::*hook)()) {
+  // Lists only change in FlushStarts and at the end of the frame, never during a phase.
+  Component* const* data = list.data();
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = data[i];
+    if (c->activeAndEnabled_) (c->*hook)();
+  }
+}
+
+void World::Frame(float realDt) {
+  assert(!inFrame_ && "World::Frame is not re-entrant");
+  g_current = this;
+  inFrame_ = true;
+  if (realDt < 0) realDt = 0;
+  clock_.frameCount++;
+  clock_.unscaledDeltaTime = realDt;
+  clock_.unscaledTime += realDt;
+  float capped = std::min(realDt, clock_.maximumDeltaTime);
+  float dt = capped * clock_.timeScale;
+  clock_.deltaTime = dt;
+  clock_.time += dt;
+
+  for (auto& s : systems_) s->OnInputSample();
+  input_.BeginFrame(clock_.unscaledTime);
+
+  FlushStarts();
+
+  clock_.physicsAccumulator += dt;
+  const float step = clock_.fixedDeltaTime;
+  while (step > 0 && clock_.physicsAccumulator >= step - kTimeEpsilon) {
+    clock_.physicsAccumulator -= step;
+    clock_.inPhysicsStep = true;
+    RunPhase(physicsTickList_, &Component::PhysicsTick);
+    for (auto& s : systems_) s->OnPhysicsStep(step);
+    clock_.fixedTime += step;
+    clock_.inPhysicsStep = false;
+  }
+  if (clock_.physicsAccumulator < 0) clock_.physicsAccumulator = 0;
+
+  RunPhase(tickList_, &Component::Tick);
+  ResumeRoutines();
+  RunDelayedCalls();
+  for (auto& s : systems_) s->OnAfterUpdate(dt);
+  RunPhase(lateTickList_, &Component::LateTick);
+  for (auto& s : systems_) s->OnRender();
+
+  ProcessDestroyQueue();
+  CompactRoutines();
+  for (auto& s : systems_) s->OnEndFrame();
+  inFrame_ = false;
+  if (reloadRequested_) {
+    reloadRequested_ = false;
+    LoadScene();
+  }
+}
+
+// ---------------------------------------------------------------- scene
+
+void World::TearDownScene() {
+  tearingDown_ = true;
+  ProcessDestroyQueue();
+  // Roots in creation order; each takes its subtree.
+  while (!objects_.empty()) {
+    GameObject* root = nullptr;
+    for (auto& o : objects_)
+      if (!o->transform_.parent()) {
+        root = o.get();
+        break;
+      }
+    if (!root) root = objects_.front().get();
+    DestroyObjectNow(root);
+    ProcessDestroyQueue();
+  }
+  for (auto& s : systems_) s->OnSceneUnload();
+  for (auto& s : routines_) FinishSlot(*s);
+  CompactRoutines();
+  calls_.clear();
+  pendingStart_.clear();
+  destroyObjects_.clear();
+  destroyComponents_.clear();
+  tearingDown_ = false;
+}
+
+void World::LoadScene() {
+  assert(!inFrame_ && "use ReloadScene() during a frame");
+  g_current = this;
+  TearDownScene();
+  ++sceneLoads_;
+  if (sceneBuilder_) {
+    BuildScope scope(*this);
+    sceneBuilder_(*this);
+  }
+  trace_.Emit("scene", Json{{"event", "loaded"}});
+}
+
+// ---------------------------------------------------------------- systems, log
+
+void World::AddSystem(std::type_index t, std::unique_ptr<WorldSystem> s) {
+  systemIndex_[t] = s.get();
+  auto pos = std::upper_bound(systems_.begin(), systems_.end(), s->order(),
+                              [](int o, const std::unique_ptr<WorldSystem>& x) { return o < x->order(); });
+  systems_.insert(pos, std::move(s));
+}
+
+void World::WriteLog(LogLevel level, std::string_view text) {
+  if (trace_.enabled()) {
+    Json f{{"text", std::string(text)}};
+    if (level == LogLevel::Warning) f["level"] = "warning";
+    if (level == LogLevel::Error) f["level"] = "error";
+    trace_.Emit("log", f);
+  }
+  bool print = !options_.quiet && (level != LogLevel::Info || options_.echoLog);
+  if (print) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+bool World::LogOnceKey(std::string_view key) { return logOnceKeys_.emplace(key).second; }
+
+// ---------------------------------------------------------------- routines
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+  promise_type& p = h.promise();
+  if (p.parent) {
+    if (p.slot) p.slot->current = p.parent;
+    return p.parent;
+  }
+  if (p.slot) p.slot->done = true;
+  return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+  Debug::LogError("routine", "a routine threw; it is stopped");
+  if (slot) slot->stopRequested = true;
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+  h_.promise().parent = parent;
+  h_.promise().slot = parent.promise().slot;
+  if (h_.promise().slot) h_.promise().slot->current = h_;
+  return h_;
+}
+
+bool RoutineHandle::running() const { return slot_ && slot_->id == id_ && !slot_->done; }
+
+static RoutineSlot& SlotOf(Routine::Handle h) {
+  assert(h.promise().slot && "co_await of a routine wait outside a started routine");
+  return *h.promise().slot;
+}
+
+void WaitForSeconds::await_suspend(Routine::Handle h) const {
+  RoutineSlot& s = SlotOf(h);
+  s.current = h;
+  s.wait = RoutineSlot::Wait::GameTime;
+  s.target = World::Current()->clock().time + seconds;
+  s.frame = World::Current()->clock().frameCount;
+}
+
+void WaitRealtime::await_suspend(Routine::Handle h) const {
+  RoutineSlot& s = SlotOf(h);
+  s.current = h;
+  s.wait = RoutineSlot::Wait::RealTime;
+  s.target = World::Current()->clock().unscaledTime + seconds;
+  s.frame = World::Current()->clock().frameCount;
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const {
+  RoutineSlot& s = SlotOf(h);
+  s.current = h;
+  s.wait = RoutineSlot::Wait::Frame;
+  s.frame = World::Current()->clock().frameCount;
+}
+
+void WaitUntil::await_suspend(Routine::Handle h) const {
+  RoutineSlot& s = SlotOf(h);
+  s.current = h;
+  s.wait = RoutineSlot::Wait::Until;
+  s.until = predicate;
+  s.frame = World::Current()->clock().frameCount;
+}
+
+RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
+  if (!routine.valid()) return {};
+  if (!owner.gameObject().activeInHierarchy()) {
+    Debug::LogWarning("routine", "cannot start a routine on inactive object \"" + owner.name() + "\"");
+    return {};
+  }
+  std::unique_ptr<RoutineSlot> slot;
+  if (!freeSlots_.empty()) {
+    slot = std::move(freeSlots_.back());
+    freeSlots_.pop_back();
+  } else {
+    slot = std::make_unique<RoutineSlot>();
+  }
+  RoutineSlot* s = slot.get();
+  s->id = nextRoutineId_++;
+  s->owner = &owner;
+  s->top = routine.Release();
+  s->current = s->top;
+  s->top.promise().slot = s;
+  s->wait = RoutineSlot::Wait::None;
+  s->done = false;
+  s->stopRequested = false;
+  s->frame = clock_.frameCount;
+  routines_.push_back(std::move(slot));
+  ++owner.routineCount_;
+  RoutineHandle handle(s, s->id);
+  s->running = true;
+  s->current.resume();
+  s->running = false;
+  if (s->stopRequested || s->done) FinishSlot(*s);
+  return handle;
+}
+
+void World::FinishSlot(RoutineSlot& s) {
+  if (s.top) {
+    s.top.destroy();
+    s.top = {};
+  }
+  s.current = {};
+  s.until = nullptr;
+  if (s.owner && s.owner->routineCount_ > 0) --s.owner->routineCount_;
+  s.owner = nullptr;
+  s.done = true;
+}
+
+void World::StopRoutine(RoutineHandle& h) {
+  RoutineSlot* s = h.slot();
+  h = {};
+  if (!s) return;
+  if (s->running)
+    s->stopRequested = true;
+  else
+    FinishSlot(*s);
+}
+
+void World::StopRoutinesOf(Component& owner) {
+  if (owner.routineCount_ == 0) return;
+  for (auto& sp : routines_) {
+    RoutineSlot& s = *sp;
+    if (s.owner != &owner || s.done) continue;
+    if (s.running)
+      s.stopRequested = true;
+    else
+      FinishSlot(s);
+  }
+}
+
+size_t World::runningRoutines() const {
+  size_t n = 0;
+  for (auto& s : routines_)
+    if (!s->done) ++n;
+  return n;
+}
+
+void World::ResumeRoutines() {
+  const int frame = clock_.frameCount;
+  const double t = clock_.time, rt = clock_.unscaledTime;
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineSlot* s = routines_[i].get();
+    if (s->done || s->frame >= frame) continue;
+    bool ready = false;
+    switch (s->wait) {
+      case RoutineSlot::Wait::None:
+      case RoutineSlot::Wait::Frame: ready = true; break;
+      case RoutineSlot::Wait::GameTime: ready = t >= s->target - kTimeEpsilon; break;
+      case RoutineSlot::Wait::RealTime: ready = rt >= s->target - kTimeEpsilon; break;
+      case RoutineSlot::Wait::Until: ready = !s->until || s->until(); break;
+    }
+    if (!ready || s->done) continue;
+    s->wait = RoutineSlot::Wait::None;
+    s->running = true;
+    s->current.resume();
+    s->running = false;
+    if (s->stopRequested || s->done) FinishSlot(*s);
+  }
+}
+
+void World::CompactRoutines() {
+  auto keep = routines_.begin();
+  for (auto it = routines_.begin(); it != routines_.end(); ++it) {
+    if ((*it)->done) {
+      FinishSlot(**it);
+      freeSlots_.push_back(std::move(*it));
+    } else {
+      if (keep != it) *keep = std::move(*it);
+      ++keep;
+    }
+  }
+  routines_.erase(keep, routines_.end());
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void World::ScheduleCall(Component& owner, std::function<void()> fn, const Component::MethodKey& key, float delay,
+                         float rate, std::string_view name) {
+  auto c = std::make_unique<DelayedCall>();
+  c->owner = &owner;
+  c->fn = std::move(fn);
+  c->key = key;
+  c->name = std::string(name);
+  c->due = clock_.time + std::max(0.0f, delay);
+  c->rate = rate;
+  c->id = nextCallId_++;
+  c->frame = clock_.frameCount;
+  calls_.push_back(std::move(c));
+}
+
+void World::CancelCalls(Component& owner, const Component::MethodKey* key) {
+  for (auto& c : calls_)
+    if (c->owner == &owner && (!key || c->key == *key)) c->cancelled = true;
+}
+
+bool World::HasCalls(const Component& owner, const Component::MethodKey* key) const {
+  for (auto& c : calls_)
+    if (!c->cancelled && c->owner == &owner && (!key || c->key == *key)) return true;
+  return false;
+}
+
+void World::RunDelayedCalls() {
+  if (calls_.empty()) return;
+  const int frame = clock_.frameCount;
+  const double t = clock_.time;
+  dueCalls_.clear();
+  for (auto& c : calls_)
+    if (!c->cancelled && c->frame < frame && t >= c->due - kTimeEpsilon) dueCalls_.push_back(c.get());
+  std::sort(dueCalls_.begin(), dueCalls_.end(),
+            [](const DelayedCall* a, const DelayedCall* b) { return a->due != b->due ? a->due < b->due : a->id < b->id; });
+  // Calls scheduled by these calls land in calls_ but not in dueCalls_: they wait a frame.
+  for (DelayedCall* c : dueCalls_) {
+    if (c->cancelled) continue;
+    if (c->rate > 0) {
+      c->due += c->rate;
+      c->frame = frame;
+    } else {
+      c->cancelled = true;
+    }
+    c->fn();
+  }
+  dueCalls_.clear();
+  calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const std::unique_ptr<DelayedCall>& c) { return c->cancelled; }),
+               calls_.end());
+}
+
+}  // namespace engine

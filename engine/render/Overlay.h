@@ -1,0 +1,51 @@
+#pragma once
+// The 2D overlay contract between the interface layer (engine/ui) and the renderer: each frame
+// the interface fills batches of textured, coloured triangles in screen pixels (origin bottom
+// left), in draw order; the renderer draws them over the scene after post-render passes.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+// A CPU-side RGBA8 image (font atlas, sprite); the renderer uploads it when version changes.
+struct OverlayImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4, rows bottom to top
+  uint64_t version = 1;
+  bool linearFilter = true;
+};
+
+struct OverlayVertex {
+  float x, y;     // screen pixels
+  float u, v;     // 0..1 in the image; ignored without an image
+  float r, g, b, a;
+};
+
+struct OverlayBatch {
+  std::shared_ptr<const OverlayImage> image;  // null: flat colour
+  std::vector<OverlayVertex> vertices;        // triangle list
+  // Scissor in screen pixels; width 0 = none.
+  int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+};
+
+class OverlayQueue {
+ public:
+  void Clear() { batches_.clear(); }
+  // Appends to the last batch when it uses the same image and clip, else starts a new one.
+  OverlayBatch& Batch(const std::shared_ptr<const OverlayImage>& image);
+  const std::vector<OverlayBatch>& batches() const { return batches_; }
+
+ private:
+  std::vector<OverlayBatch> batches_;
+};
+
+inline OverlayBatch& OverlayQueue::Batch(const std::shared_ptr<const OverlayImage>& image) {
+  if (batches_.empty() || batches_.back().image != image || batches_.back().clipW != 0) {
+    batches_.emplace_back();
+    batches_.back().image = image;
+  }
+  return batches_.back();
+}
+
+}  // namespace engine

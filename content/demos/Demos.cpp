@@ -1,0 +1,20 @@
+#include "content/demos/Demos.h"
+
+namespace content {
+
+const std::vector<DemoEntry>& Demos() {
+  static const std::vector<DemoEntry> kDemos = {
+      {"core", "routines, delayed calls and time scale", &BuildCoreDemo},
+      {"render", "lit, shadowed low-poly objects, particles and a glowing blade", &BuildRenderDemo},
+      {"ui", "a gallery of interface widgets", &BuildUiDemo},
+  };
+  return kDemos;
+}
+
+const DemoEntry* FindDemo(std::string_view name) {
+  for (const auto& d : Demos())
+    if (d.name == name) return &d;
+  return nullptr;
+}
+
+}  // namespace content

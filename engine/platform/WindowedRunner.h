@@ -1,0 +1,21 @@
+#pragma once
+// Runs a world in a real window (SDL2 + OpenGL), with the real clock and real input.
+#include <string>
+
+namespace engine {
+
+class World;
+
+struct WindowedRunOptions {
+  int windowWidth = 540;   // window size in screen pixels; the logical screen is scaled into it
+  int windowHeight = 960;
+  int frames = -1;         // stop after this many frames; -1 runs until the window closes
+  std::string screenshotPath;  // PNG of the last frame, when set
+  bool stats = false;          // print draw statistics at exit
+};
+
+// Returns the process exit code: 0 on a clean close, 2 when no display can be opened
+// (after printing one line that suggests --headless).
+int RunWindowed(World& world, const WindowedRunOptions& options);
+
+}  // namespace engine

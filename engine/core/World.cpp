@@ -255,34 +255,37 @@ void World::ProcessDestroyQueue() {
     pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
 }
 
-GameObject* World::Instantiate(std::string_view path, Transform* parent) {
+GameObject* World::InstantiateTemplate(std::string_view path, const Vector3* position, const Quaternion* rotation,
+                                       Transform* parent) {
   const TemplateBuilder* b = resources_.FindTemplate(path);
   if (!b) {
     Debug::LogWarningOnce(std::string("template:") + std::string(path), "resources",
                           "no template registered under \"" + std::string(path) + "\"");
     return nullptr;
   }
-  BuildScope scope(*this);
-  GameObject* root = (*b)(*this);
-  if (root && parent) root->transform_.SetParent(parent, false);
+  GameObject* root = nullptr;
+  {
+    BuildScope scope(*this);
+    root = (*b)(*this);
+    if (root) {
+      if (parent) root->transform_.SetParent(parent, false);
+      if (position) root->transform_.SetPositionAndRotation(*position, *rotation);
+    }
+  }
+  if (root && trace_.enabled()) {
+    Vector3 p = root->transform_.position();
+    trace_.Emit("spawn", Json{{"path", std::string(path)}, {"position", {p.x, p.y, p.z}}});
+  }
   return root;
+}
+
+GameObject* World::Instantiate(std::string_view path, Transform* parent) {
+  return InstantiateTemplate(path, nullptr, nullptr, parent);
 }
 
 GameObject* World::Instantiate(std::string_view path, const Vector3& position, const Quaternion& rotation,
                                Transform* parent) {
-  const TemplateBuilder* b = resources_.FindTemplate(path);
-  if (!b) {
-    Debug::LogWarningOnce(std::string("template:") + std::string(path), "resources",
-                          "no template registered under \"" + std::string(path) + "\"");
-    return nullptr;
-  }
-  BuildScope scope(*this);
-  GameObject* root = (*b)(*this);
-  if (root) {
-    if (parent) root->transform_.SetParent(parent, false);
-    root->transform_.SetPositionAndRotation(position, rotation);
-  }
-  return root;
+  return InstantiateTemplate(path, &position, &rotation, parent);
 }
 
 // ---------------------------------------------------------------- queries

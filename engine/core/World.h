@@ -69,6 +69,7 @@ class World {
   void DestroyImmediate(GameObject* obj);
 
   // Instantiates the template registered under path; null (logged once) when none is.
+  // Traced as {"kind":"spawn","path":...,"position":[x,y,z]}.
   // The root keeps the template's own pose (local to parent when given).
   GameObject* Instantiate(std::string_view path, Transform* parent = nullptr);
   // The root is placed at this world position and rotation.
@@ -190,6 +191,8 @@ class World {
   friend class Component;
   friend class Transform;
 
+  GameObject* InstantiateTemplate(std::string_view path, const Vector3* position, const Quaternion* rotation,
+                                  Transform* parent);
   void AddSystem(std::type_index t, std::unique_ptr<WorldSystem> s);
   void OnComponentAttached(Component& c);
   void WakeComponent(Component& c, bool runEnable);

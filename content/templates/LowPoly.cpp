@@ -1,0 +1,68 @@
+#include "content/templates/LowPoly.h"
+
+#include <array>
+
+#include "engine/core/World.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#if defined(DEFLECT_CONTENT_RENDER) && __has_include("engine/render/MeshRenderer.h")
+#include "engine/render/MeshRenderer.h"
+#define DEFLECT_CONTENT_HAS_RENDERER 1
+#endif
+
+using namespace engine;
+
+namespace content {
+
+std::shared_ptr<Mesh> BoxMesh(const Vector3& size, const Color& color) {
+  Vector3 h{size.x * 0.5f, size.y * 0.5f, size.z * 0.5f};
+  // Each face: outward normal and its four corners, clockwise seen from outside.
+  struct Face {
+    Vector3 n;
+    std::array<Vector3, 4> c;
+  };
+  const std::array<Face, 6> faces = {{
+      {{0, 1, 0}, {{{-h.x, h.y, -h.z}, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}}}},
+      {{0, -1, 0}, {{{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z}}}},
+      {{1, 0, 0}, {{{h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {h.x, -h.y, h.z}}}},
+      {{-1, 0, 0}, {{{-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}, {-h.x, -h.y, -h.z}}}},
+      {{0, 0, 1}, {{{h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, -h.y, h.z}}}},
+      {{0, 0, -1}, {{{-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, -h.y, -h.z}}}},
+  }};
+  std::vector<Vector3> v, n;
+  std::vector<Color> col;
+  std::vector<uint32_t> tris;
+  for (const Face& f : faces) {
+    uint32_t base = static_cast<uint32_t>(v.size());
+    // Top faces a little lighter so the silhouette reads under flat light.
+    float shade = f.n.y > 0 ? 1.0f : (f.n.y < 0 ? 0.55f : 0.8f);
+    for (const Vector3& c : f.c) {
+      v.push_back(c);
+      n.push_back(f.n);
+      col.push_back({color.r * shade, color.g * shade, color.b * shade, color.a});
+    }
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) tris.push_back(base + i);
+  }
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "Box";
+  mesh->SetVertices(std::move(v));
+  mesh->SetNormals(std::move(n));
+  mesh->SetColors(std::move(col));
+  mesh->SetTriangles(std::move(tris), 0);
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+GameObject* AddMeshPart(World& world, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh,
+                        const Vector3& localPosition) {
+  GameObject* go = world.CreateObject(name, &parent);
+  go->transform().SetLocalPosition(localPosition);
+  go->SetStatic(true);
+  go->AddComponent<MeshFilter>()->SetSharedMesh(std::move(mesh));
+#ifdef DEFLECT_CONTENT_HAS_RENDERER
+  go->AddComponent<MeshRenderer>();
+#endif
+  return go;
+}
+
+}  // namespace content

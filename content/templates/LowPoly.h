@@ -1,0 +1,23 @@
+#pragma once
+// Low-poly, flat-shaded mesh pieces for the authored templates.
+#include <memory>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+class GameObject;
+class Mesh;
+class Transform;
+class World;
+}  // namespace engine
+
+namespace content {
+
+// An axis-aligned box centred on the origin, one colour, flat normals.
+std::shared_ptr<engine::Mesh> BoxMesh(const engine::Vector3& size, const engine::Color& color);
+// A static child object showing mesh at a local position.
+engine::GameObject* AddMeshPart(engine::World& world, engine::Transform& parent, const char* name,
+                                std::shared_ptr<engine::Mesh> mesh, const engine::Vector3& localPosition);
+
+}  // namespace content

@@ -1,0 +1,128 @@
+#include "src/game/GameManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "src/analytics/AnalyticsManager.h"
+#include "src/sword/Sword.h"
+#include "src/ui/UIController.h"
+#ifdef DEFLECT_HAS_NAVIGATION
+#include "engine/navigation/NavMeshSurface.h"
+#endif
+
+using namespace engine;
+
+GameManager* GameManager::instance = nullptr;
+
+void GameManager::OnCreate() {
+  // A second manager leaves the first in place but still does the rest.
+  if (!instance) instance = this;
+  Time::SetTimeScale(1);
+  // The enemy kinds' static Player targets are handed PlayerCharacter here once they exist.
+}
+
+void GameManager::Start() {
+  if (UIController::instance) UIController::instance->PlayButtonClickedAction.Add(this, &GameManager::StartGame);
+}
+
+void GameManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameManager::SuscribeBehaviour(CharacterBehaviour* behaviour) {
+  if (!behaviour) return;
+  for (const auto& c : charactersList)
+    if (c.get() == behaviour) return;
+  charactersList.emplace_back(behaviour);
+}
+
+void GameManager::UnSuscribeBehaviour(CharacterBehaviour* behaviour) {
+  auto it = std::find_if(charactersList.begin(), charactersList.end(),
+                         [&](const Ref<CharacterBehaviour>& c) { return c.get() == behaviour; });
+  if (it != charactersList.end()) charactersList.erase(it);
+}
+
+// Dead shooters, runners and bosses stay listed after their objects are gone; the walks skip
+// them. Each walk copies the list since a handler may register or unregister characters.
+void GameManager::PauseCharacters() {
+  std::vector<Ref<CharacterBehaviour>> list = charactersList;
+  for (const auto& c : list) {
+    if (CharacterBehaviour* ch = c.get()) {
+      ch->SetPause(true);
+      ch->EnableComponents();
+    }
+  }
+}
+
+void GameManager::UnPauseCharacters() {
+  std::vector<Ref<CharacterBehaviour>> list = charactersList;
+  for (const auto& c : list) {
+    if (CharacterBehaviour* ch = c.get()) {
+      ch->SetPause(false);
+      ch->DisableComponents();
+    }
+  }
+}
+
+std::vector<CharacterBehaviour*> GameManager::Characters() const {
+  std::vector<CharacterBehaviour*> out;
+  for (const auto& c : charactersList)
+    if (CharacterBehaviour* ch = c.get()) out.push_back(ch);
+  return out;
+}
+
+void GameManager::StartGame() {
+  UnPauseCharacters();
+  if (ISpawnerInterface* spawner = m_spawner()) spawner->Spawn();
+}
+
+void GameManager::InvokeWinAction() {
+  StartRoutine(Co_WinRoutine());
+  WinAction.Invoke();
+  AnalyticsManager::AnalyticsLevelStatus(GAProgressionStatus::Complete);
+  AnalyticsManager::LogSocial_LevelCompleteEvent();
+  PauseCharacters();
+  Sword::CanMove = false;
+}
+
+void GameManager::InvokeFailAction() {
+  StartRoutine(Co_FailRoutine());
+  AnalyticsManager::AnalyticsLevelStatus(GAProgressionStatus::Fail);
+  AnalyticsManager::LogSocial_LevelFailedEvent();
+  PauseCharacters();
+  Sword::CanMove = false;
+}
+
+Routine GameManager::Co_WinRoutine() {
+  co_await WaitForSeconds(waitTime);
+  if (UIController::instance) UIController::instance->ShowEndGameScreen();
+}
+
+Routine GameManager::Co_FailRoutine() {
+  co_await WaitForSeconds(waitTime);
+  if (UIController::instance) UIController::instance->ShowFailGameScreen();
+}
+
+void GameManager::IncrementLevelNum() {
+  PlayerPrefs::SetInt("CurrentLevel", PlayerPrefs::GetInt("CurrentLevel", 0) + 1);
+  world().ReloadScene();
+}
+
+void GameManager::ReloadScene() { world().ReloadScene(); }
+
+void GameManager::RebuildNavMesh() {
+#ifdef DEFLECT_HAS_NAVIGATION
+  if (auto* surface = dynamic_cast<NavMeshSurface*>(m_navmeshSurface.get())) surface->BuildNavMesh();
+#endif
+}
+
+void GameManager::ApplyTuning(const Json& section) {
+  if (!section.is_object()) return;
+  playerHitPoints = section.value("playerHitPoints", playerHitPoints);
+  bossHitPoints = section.value("bossHitPoints", bossHitPoints);
+  parriesBeforeAttackMode = section.value("parriesBeforeAttackMode", parriesBeforeAttackMode);
+  AttackModeTime = section.value("AttackModeTime", AttackModeTime);
+  TimeToParry = section.value("TimeToParry", TimeToParry);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The scene's manager and callback hub: shared combat flags and tuning, the characters paused
+// and resumed together, starting the game, and winning or failing the level.
+#include <vector>
+
+#include "engine/core/Action.h"
+#include "engine/core/Component.h"
+#include "engine/core/Json.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "src/game/ISpawnerInterface.h"
+#include "src/input/CharacterBehaviour.h"
+#include "src/input/InputType.h"
+
+class GameManager : public engine::Component {
+ public:
+  static GameManager* instance;
+
+  engine::Ref<engine::Component> spawnerObject;
+  engine::Ref<engine::GameObject> PlayerCharacter;
+  engine::Action<> FailAction;
+  engine::Action<> WinAction;
+  engine::Action<InputType> SaberBossAttackingAction;
+  engine::Action<> PlayerParriedAction;
+  engine::Action<> PlayerHitBySwordAction;
+  engine::Action<> SwipeLeftQuicktimeAction;
+  engine::Action<> SwipeRightQuicktimeAction;
+  engine::Action<> PlayerAttackedBossAction;
+  engine::Action<> PlayerAttacksEndedAction;
+  engine::Action<> BossSpawnedAction;
+  engine::Action<InputType> RunnerAttackingAction;
+  engine::Action<> PlayerKilledRunnerAction;
+  engine::Action<> PlayerAttackBeganAction;
+  bool InBossBattle = false;
+  bool InMeleeCombat = false;
+
+ private:
+  std::vector<engine::Ref<CharacterBehaviour>> charactersList;
+
+ public:
+  // The surface rebuilt after the level is laid. Held as a plain component so that the game
+  // flow does not depend on the navigation library being built; see RebuildNavMesh.
+  engine::Ref<engine::Component> m_navmeshSurface;
+  bool InvertControls = false;
+
+ private:
+  int playerHitPoints = 3;
+  int bossHitPoints = 10;
+  int parriesBeforeAttackMode = 3;
+
+ public:
+  float AttackModeTime = 3.0f;
+  bool IsPlayerAttacking = false;
+  float TimeToParry = 1.0f;
+
+  ISpawnerInterface* m_spawner() const { return dynamic_cast<ISpawnerInterface*>(spawnerObject.get()); }
+  int PlayerHitPoints() const { return playerHitPoints; }
+  int BossHitPoints() const { return bossHitPoints; }
+  int ParriesBeforeAttackMode() const { return parriesBeforeAttackMode; }
+
+  void SuscribeBehaviour(CharacterBehaviour* behaviour);
+  void UnSuscribeBehaviour(CharacterBehaviour* behaviour);
+  void PauseCharacters();
+  void UnPauseCharacters();
+  void StartGame();
+  void InvokeWinAction();
+  void InvokeFailAction();
+  void IncrementLevelNum();
+  void ReloadScene();
+
+  // Rebuilds the navigation mesh of m_navmeshSurface (nothing when it is empty).
+  void RebuildNavMesh();
+  // Authored values from the scene's tuning section {"playerHitPoints": 3, ...}; absent keys
+  // keep their values. The scene has validated the types.
+  void ApplyTuning(const engine::Json& section);
+
+  // Registered characters that still exist, in list order (for tests and the end report).
+  std::vector<CharacterBehaviour*> Characters() const;
+
+  void OnCreate() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Routine Co_WinRoutine();
+  engine::Routine Co_FailRoutine();
+  // A wait of 2 seconds of game time, shared by both routines.
+  float waitTime = 2.0f;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The player's lives and invincibility, and the player-side callbacks.
+#include "engine/core/Action.h"
+#include "engine/core/Component.h"
+#include "engine/core/Json.h"
+#include "engine/core/Ref.h"
+
+class Sword;
+class Hand;
+
+class PlayerManager : public engine::Component {
+ public:
+  static PlayerManager* instance;
+
+  engine::Ref<Sword> m_sword;
+  engine::Ref<Hand> m_hand;
+
+  engine::Action<> ForceDisabledAction;
+  engine::Action<> ForceEnabledAction;
+  engine::Action<> LifeLostAction;
+  engine::Action<> MotionBeganAction;
+  engine::Action<> MotionEndedAction;
+  engine::Action<> SwordThrowBegan;
+  engine::Action<> SwordThrowEnded;
+  engine::Action<> LastEnemyKilledInSwordThrowAction;
+
+  int MaxLives() const { return maxLives; }
+  int CurrentLives() const { return currentLives; }
+  bool PlayerInvincible() const { return playerInvincible; }
+
+  // Authored values from the scene's tuning section {"maxLives": 3}.
+  void ApplyTuning(const engine::Json& section);
+
+  void OnCreate() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void ActivateSword();
+  void ActivateHand();
+  void ReduceLives();
+  void MakePlayerInvincible();
+  void EnablePlayerDamage();
+
+  int maxLives = 3;
+  int currentLives = 0;
+  bool playerInvincible = false;
+};

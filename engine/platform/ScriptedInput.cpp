@@ -141,7 +141,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ScriptError
 std::optional<InputScript> InputScript::Load(const std::string& path, ScriptError* error) {
   std::optional<std::string> text = ReadTextFile(path);
   if (!text) {
-    if (error) *error = {0, "cannot read input script " + path};
+    if (error) *error = {0, "cannot be read"};
     return std::nullopt;
   }
   return Parse(*text, error);

@@ -1,0 +1,168 @@
+// deflect: runs the game in a window, or headless with a fixed frame time, an input script
+// and a trace. Exit codes: 0 done, 2 bad command line or unreadable input.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "content/demos/Demos.h"
+#include "engine/core/World.h"
+#include "engine/platform/AppSettings.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/PreferencesStore.h"
+#include "engine/platform/ScriptedInput.h"
+#include "engine/platform/WindowedRunner.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kDefaultHeadlessFrames = 600;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "deflect: %s\n", message.c_str());
+  return kUsageError;
+}
+
+// "1080x1920" -> width, height; false when it is not two positive whole numbers.
+bool ParseScreen(const std::string& text, int& w, int& h) {
+  int n = 0;
+  char x = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%n", &w, &x, &h, &n) != 3) return false;
+  return (x == 'x' || x == 'X') && n == static_cast<int>(text.size()) && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
+std::string DemoList() {
+  std::string s;
+  for (const auto& d : content::Demos()) {
+    if (!s.empty()) s += ", ";
+    s += std::string(d.name);
+  }
+  return s;
+}
+
+std::string DemoHelp() {
+  std::string s = "Scene to run: ";
+  for (const auto& d : content::Demos()) s += "\n  " + std::string(d.name) + ": " + std::string(d.description);
+  return s;
+}
+
+int Run(int argc, char** argv) {
+  CLI::App cli{"Deflect: a touch-screen saber action game.", "deflect"};
+  cli.set_version_flag("--version", "deflect " DEFLECT_VERSION);
+
+  engine::AppSettings s;
+  bool headless = false;
+  int frames = -1;
+  float dt = 1.0f / 60.0f;
+  uint64_t seed = 1;
+  std::string screen = "1080x1920", dataDir, demo = "core";
+
+  cli.add_flag("--headless", headless, "Run without a window: fixed frame time, scripted input");
+  cli.add_option("--frames", frames, "Frames to run (headless default 600; windowed: until closed)")
+      ->check(CLI::Range(0, 1000000000));
+  cli.add_option("--dt", dt, "Headless frame time in seconds (default 1/60)")->check(CLI::Range(1e-4f, 1.0f));
+  cli.add_option("--seed", seed, "Seed of the random generator (default 1)");
+  cli.add_option("--input", s.inputPath, "Input script to play (JSON Lines, see docs/input-script.md)");
+  cli.add_option("--trace", s.tracePath, "Write the trace here (JSON Lines, see docs/trace.md)");
+  cli.add_option("--prefs", s.prefsPath, "Preferences file (default: the user's data directory)");
+  cli.add_option("--data", dataDir, "Data directory searched before the built-in data")->check(CLI::ExistingDirectory);
+  cli.add_option("--screen", screen, "Logical screen size WxH in pixels (default 1080x1920)");
+  cli.add_option("--demo", demo, DemoHelp());
+  cli.add_option("--screenshot", s.screenshotPath, "Save the last frame as this PNG file");
+  cli.add_flag("--stats", s.stats, "Print frame statistics at exit");
+  cli.add_option("--events", s.eventsPath, "Write analytics events to this file");
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << cli.help();
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    std::cout << "deflect " DEFLECT_VERSION "\n";
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    return Fail(std::string(e.what()) + " (see deflect --help)");
+  }
+
+  if (!ParseScreen(screen, s.screenWidth, s.screenHeight))
+    return Fail("--screen: expected WIDTHxHEIGHT in pixels, like 1080x1920, not \"" + screen + "\"");
+  const content::DemoEntry* scene = content::FindDemo(demo);
+  if (!scene) return Fail("--demo: no demo named \"" + demo + "\" (demos: " + DemoList() + ")");
+
+  std::optional<engine::InputScript> script;
+  if (!s.inputPath.empty()) {
+    engine::ScriptError err;
+    script = engine::InputScript::Load(s.inputPath, &err);
+    if (!script) return Fail(s.inputPath + ": " + err.text());
+  }
+
+  s.headless = headless;
+  s.frames = frames >= 0 ? frames : (headless ? kDefaultHeadlessFrames : -1);
+  s.frameTime = dt;
+  s.seed = seed;
+  s.demo = demo;
+  if (!dataDir.empty()) s.dataDirectories.push_back(dataDir);
+  const char* dataOverride = std::getenv("DEFLECT_DATA_DIR");
+  s.dataDirectories.push_back(dataOverride && dataOverride[0] ? dataOverride : DEFLECT_BUILTIN_DATA_DIR);
+  if (s.prefsPath.empty()) s.prefsPath = engine::Paths::DefaultPreferencesFile();
+
+  // Declared before the world so they outlive its teardown (OnDestroy may still read them).
+  std::unique_ptr<engine::PreferencesStore> prefs;
+  engine::WorldOptions wo;
+  wo.seed = s.seed;
+  wo.screenWidth = s.screenWidth;
+  wo.screenHeight = s.screenHeight;
+  wo.echoLog = s.tracePath.empty();  // without a trace file the log is the only output
+  engine::World world(wo);
+  if (!s.tracePath.empty()) {
+    std::string err;
+    if (!world.trace().Open(s.tracePath, &err)) return Fail("--trace: cannot write " + err);
+  }
+
+  // Loaded after the world exists, so a corrupt file's warning lands in the trace.
+  prefs = std::make_unique<engine::PreferencesStore>(s.prefsPath);
+  world.SetService(prefs.get());
+  world.SetService(&s);
+  world.resources().SetDataDirectories(s.dataDirectories);
+  if (script) world.System<engine::ScriptedInput>().Play(std::move(*script));
+
+  world.SetSceneBuilder(scene->build);
+  world.LoadScene();
+
+  int code = 0;
+  if (s.headless) {
+    for (int i = 0; i < s.frames; ++i) world.Frame(s.frameTime);
+    if (!s.screenshotPath.empty())
+      engine::Debug::LogWarning("app", "--screenshot needs a window; no screenshot taken in a headless run");
+  } else {
+    engine::WindowedRunOptions wr;
+    wr.windowWidth = s.screenWidth / 2;
+    wr.windowHeight = s.screenHeight / 2;
+    wr.frames = s.frames;
+    wr.screenshotPath = s.screenshotPath;
+    wr.stats = s.stats;
+    code = engine::RunWindowed(world, wr);
+  }
+
+  world.trace().Emit("end", s.EndFields());
+  world.trace().Flush();
+  if (s.stats && s.headless)
+    std::printf("frames %d, game time %.3f s, real time %.3f s, objects %zu, routines %zu\n", world.clock().frameCount,
+                world.clock().time, world.clock().unscaledTime, world.objectCount(), world.runningRoutines());
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "deflect: internal error: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,127 @@
+// Runs the built deflect binary as a user would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/Json.h"
+
+namespace fs = std::filesystem;
+using engine::Json;
+
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out;  // stdout and stderr together
+};
+
+class DeflectCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "deflect-app-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // args are appended to the binary's path as they are (the tests quote what needs it).
+  Result Run(const std::string& args) const {
+    std::string cmd = "cd '" + dir.string() + "' && '" DEFLECT_BINARY "' " + args + " 2>&1";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+  std::string Write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir / name) << text;
+    return (dir / name).string();
+  }
+  fs::path dir;
+};
+
+TEST_F(DeflectCommand, HelpListsEveryFlag) {
+  Result r = Run("--help");
+  EXPECT_EQ(r.code, 0);
+  for (const char* flag : {"--headless", "--frames", "--dt", "--seed", "--input", "--trace", "--prefs", "--data",
+                           "--screen", "--demo", "--screenshot", "--stats", "--events", "--help", "--version"})
+    EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+  Result v = Run("--version");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.out.rfind("deflect ", 0), 0u) << v.out;
+}
+
+TEST_F(DeflectCommand, BadCommandLineOrUnreadableFileGivesOneLineAndExit2) {
+  const std::string badScript = Write("bad.jsonl", "{\"t\":0,\"tap\":[1,2]}\n{\"t\":1,\"tap\":[1]}\n");
+  struct Case {
+    std::string args, mentions;
+  };
+  const Case cases[] = {
+      {"--bogus", "--bogus"},
+      {"--headless --frames -1", "--frames"},
+      {"--headless --frames ten", "--frames"},
+      {"--headless --dt 0", "--dt"},
+      {"--headless --screen 1080", "--screen"},
+      {"--headless --demo nothing", "nothing"},
+      {"--headless --data missing-dir", "missing-dir"},
+      {"--headless --input missing.jsonl", "missing.jsonl"},
+      {"--headless --input '" + badScript + "'", "line 2"},
+      {"--headless --trace no-such-dir/t.jsonl", "no-such-dir/t.jsonl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    Result r = Run(c.args + " --prefs p.json");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line: " << r.out;
+    EXPECT_EQ(r.out.rfind("deflect: ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(DeflectCommand, HeadlessRunWritesValidJsonLinesEndingWithEnd) {
+  const std::string script = Write("in.jsonl", "{\"t\":1.0,\"tap\":[540,960]}\n");
+  Result r = Run("--headless --frames 600 --trace t.jsonl --prefs prefs/p.json --seed 3 --input in.jsonl");
+  ASSERT_EQ(r.code, 0) << r.out;
+
+  std::ifstream in(dir / "t.jsonl");
+  std::vector<Json> events;
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    Json e = Json::parse(line, nullptr, false);
+    ASSERT_FALSE(e.is_discarded()) << "line " << lineNo << ": " << line;
+    ASSERT_TRUE(e.is_object());
+    ASSERT_TRUE(e["frame"].is_number_integer()) << line;
+    ASSERT_TRUE(e["time"].is_number()) << line;
+    ASSERT_TRUE(e["kind"].is_string()) << line;
+    events.push_back(e);
+  }
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events.front()["kind"], "scene");
+  EXPECT_EQ(events.front()["event"], "loaded");
+  EXPECT_EQ(events.back()["kind"], "end");
+  EXPECT_EQ(events.back()["frame"], 600);
+  for (size_t i = 1; i < events.size(); ++i) ASSERT_GE(events[i]["frame"], events[i - 1]["frame"]);
+
+  auto has = [&](const char* kind, const std::string& textPart) {
+    for (const Json& e : events)
+      if (e["kind"] == kind && (textPart.empty() || e.value("text", "").find(textPart) != std::string::npos)) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("timescale", ""));
+  EXPECT_TRUE(has("prefs", ""));
+  EXPECT_TRUE(has("log", "finger 0 down at (540.00, 960.00)"));  // the script reached the demo
+  EXPECT_TRUE(fs::exists(dir / "prefs" / "p.json"));
+}
+
+}  // namespace

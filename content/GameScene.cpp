@@ -5,7 +5,9 @@
 #include "engine/core/World.h"
 #include "engine/platform/AppSettings.h"
 #include "engine/platform/PlayerPrefs.h"
+#ifdef DEFLECT_HAS_ANALYTICS
 #include "src/analytics/AnalyticsManager.h"
+#endif
 #include "src/game/GameManager.h"
 #include "src/game/LevelLoader.h"
 #include "src/game/PlayerManager.h"
@@ -144,7 +146,9 @@ void BuildGameScene(World& world) {
   GameObject* managers = world.CreateObject("GameManager");
   auto* gm = managers->AddComponent<GameManager>();
   gm->ApplyTuning(Section(data.tuning, "GameManager"));
+#ifdef DEFLECT_HAS_ANALYTICS
   managers->AddComponent<AnalyticsManager>();
+#endif
 #ifdef DEFLECT_HAS_NAVIGATION
   GameObject* nav = world.CreateObject("NavMeshSurface");
   gm->m_navmeshSurface = nav->AddComponent<NavMeshSurface>();
@@ -162,7 +166,7 @@ void BuildGameScene(World& world) {
   gm->PlayerCharacter = player;
   // The waypoint mover goes on the player here and becomes the loader's PlayerObject.
 
-  BuildScreens(world);
+  BuildScreens(world, gm);
 
   GameObject* loaderObject = world.CreateObject("LevelLoader");
   auto* loader = loaderObject->AddComponent<LevelLoader>();

@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "src/analytics/AnalyticsManager.h"
+#include "src/game/LevelReports.h"
 #include "src/sword/Sword.h"
 #include "src/ui/UIController.h"
 #ifdef DEFLECT_HAS_NAVIGATION
@@ -81,16 +81,14 @@ void GameManager::StartGame() {
 void GameManager::InvokeWinAction() {
   StartRoutine(Co_WinRoutine());
   WinAction.Invoke();
-  AnalyticsManager::AnalyticsLevelStatus(GAProgressionStatus::Complete);
-  AnalyticsManager::LogSocial_LevelCompleteEvent();
+  ReportLevelComplete();
   PauseCharacters();
   Sword::CanMove = false;
 }
 
 void GameManager::InvokeFailAction() {
   StartRoutine(Co_FailRoutine());
-  AnalyticsManager::AnalyticsLevelStatus(GAProgressionStatus::Fail);
-  AnalyticsManager::LogSocial_LevelFailedEvent();
+  ReportLevelFail();
   PauseCharacters();
   Sword::CanMove = false;
 }

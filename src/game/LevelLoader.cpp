@@ -5,7 +5,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/World.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "src/analytics/AnalyticsManager.h"
+#include "src/game/LevelReports.h"
 #include "src/game/GameManager.h"
 
 using namespace engine;
@@ -35,8 +35,7 @@ void LevelLoader::LoadLevel(int index) {
   int i = (index >= 0 && index <= static_cast<int>(levelDataList.size()) - 1) ? index : 0;
   SpawnLevels(levelDataList[static_cast<size_t>(i)]);
   EnableLevelBasedObjects(i);
-  AnalyticsManager::AnalyticsLevelStatus(GAProgressionStatus::Start);
-  AnalyticsManager::LogSocial_LevelStartEvent();
+  ReportLevelStart();
 }
 
 void LevelLoader::SpawnLevels(const LevelData& levelData) {

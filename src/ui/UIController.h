@@ -7,13 +7,11 @@
 #include "engine/core/Action.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
-namespace engine {
-class Button;
-class Slider;
-class Text;
-class Toggle;
-}  // namespace engine
 
 class IEventsInterface {
  public:

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "content/GameScene.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/PreferencesStore.h"
+#include "engine/ui/Button.h"
+#include "src/game/GameManager.h"
+#include "src/input/CharacterBehaviour.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+struct Scene : ::testing::Test {
+  test::TestWorld tw;
+  PreferencesStore prefs;
+  content::SceneError error;
+
+  void SetUp() override {
+    tw->trace().SetCapture(true);
+    tw->SetService<PreferencesStore>(&prefs);
+    tw->SetService<content::SceneError>(&error);
+    tw->resources().SetDataDirectories({DEFLECT_TEST_DATA_DIR});
+    tw->SetSceneBuilder(&content::BuildGameScene);
+  }
+  void Load() {
+    tw->LoadScene();
+    tw.Step();
+  }
+  void Click(const char* name) {
+    GameObject* go = tw->Find(name);
+    ASSERT_NE(go, nullptr) << name;
+    go->GetComponent<Button>()->onClick.Invoke();
+  }
+  bool Shown(const char* panel) {
+    GameObject* go = tw->Find(panel);
+    return go && go->activeInHierarchy();
+  }
+  std::vector<float> TileZ() {
+    std::vector<float> z;
+    for (const Json& e : tw.Events("tile")) z.push_back(e["position"][2].get<float>());
+    return z;
+  }
+};
+
+struct Dummy : CharacterBehaviour {
+  int enables = 0, disables = 0;
+  void EnableComponents() override { ++enables; }
+  void DisableComponents() override { ++disables; }
+};
+
+TEST_F(Scene, OpensOnTheHomeScreenOverTheStoredLevelLaidEndToEnd) {
+  Load();
+  ASSERT_FALSE(error.failed()) << error.message;
+  EXPECT_TRUE(Shown("HomeScreen"));
+  EXPECT_FALSE(Shown("GamePlayScreen"));
+  EXPECT_EQ(TileZ(), (std::vector<float>{0, 30, 60, 90}));
+  EXPECT_EQ(tw.Events("tile")[0]["path"], "spawnPoint");
+}
+
+TEST_F(Scene, PlayResumesRegisteredCharactersAndSwapsScreensOneFrameLater) {
+  Load();
+  auto* dummy = tw->CreateObject("Enemy")->AddComponent<Dummy>();
+  dummy->SetPause(true);
+  GameManager::instance->SuscribeBehaviour(dummy);
+  GameManager::instance->SuscribeBehaviour(dummy);
+  Click("PlayButton");
+  EXPECT_FALSE(dummy->Pause());
+  EXPECT_EQ(dummy->disables, 1);
+  EXPECT_TRUE(Shown("HomeScreen"));
+  tw.Step();
+  EXPECT_FALSE(Shown("HomeScreen"));
+  EXPECT_TRUE(Shown("GamePlayScreen"));
+}
+
+class WinDelay : public Scene, public ::testing::WithParamInterface<float> {};
+
+TEST_P(WinDelay, EndScreenShowsTwoSecondsOfGameTimeAfterTheWinAndNextAdvancesTheLevel) {
+  Load();
+  Click("PlayButton");
+  tw.Step();
+  Time::SetTimeScale(GetParam());
+  GameManager::instance->InvokeWinAction();
+  tw.RunFor(2.0f - 0.1f);
+  EXPECT_FALSE(Shown("EndScreen"));
+  tw.RunFor(0.2f);
+  EXPECT_TRUE(Shown("EndScreen"));
+  EXPECT_FALSE(Shown("GamePlayScreen"));
+  tw->trace().ClearCaptured();
+  Click("NextLevelButton");
+  tw.Step(2);  // the reload ends this frame; the new level is laid before the next
+  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 1);
+  EXPECT_EQ(TileZ().size(), 5u);  // level 1 has five tiles
+}
+INSTANTIATE_TEST_SUITE_P(TimeScales, WinDelay, ::testing::Values(1.0f, 1.5f));
+
+TEST_F(Scene, FailShowsTheFailScreenAndRetryKeepsTheLevel) {
+  prefs.SetInt("CurrentLevel", 2);
+  Load();
+  Click("PlayButton");
+  tw.Step();
+  GameManager::instance->InvokeFailAction();
+  tw.RunFor(2.1f);
+  EXPECT_TRUE(Shown("FailScreen"));
+  tw->trace().ClearCaptured();
+  Click("RetryButton");
+  tw.Step(2);
+  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 2);
+  EXPECT_EQ(TileZ().size(), 6u);
+  EXPECT_TRUE(Shown("HomeScreen"));
+}
+
+TEST_F(Scene, WinThenFailPushesBothScreensInTurn) {
+  Load();
+  Click("PlayButton");
+  tw.Step();
+  GameManager::instance->InvokeWinAction();
+  tw.RunFor(0.5f);
+  GameManager::instance->InvokeFailAction();
+  tw.RunFor(1.6f);
+  EXPECT_TRUE(Shown("EndScreen"));
+  tw.RunFor(0.5f);
+  EXPECT_TRUE(Shown("FailScreen"));
+  EXPECT_FALSE(Shown("EndScreen"));
+}
+
+TEST_F(Scene, StoredLevelPastTheLastResetsToTheFirst) {
+  struct Case {
+    int stored, written, tiles;
+  };
+  for (Case c : {Case{5, 0, 4}, Case{4, 4, 8}, Case{-1, -1, 4}}) {
+    prefs.SetInt("CurrentLevel", c.stored);
+    tw->trace().ClearCaptured();
+    Load();
+    EXPECT_EQ(prefs.GetInt("CurrentLevel", 99), c.written) << c.stored;
+    EXPECT_EQ(TileZ().size(), static_cast<size_t>(c.tiles)) << c.stored;
+  }
+}
+
+TEST_F(Scene, BadDataBuildsNothingAndNamesTheFileAndPlace) {
+  struct Case {
+    const char* file;
+    const char* text;  // null: the file is missing from every directory
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"levels.json", "{\"levels\": [\n  [\"smallGrid\",,]\n]}", "line 2"},
+      {"levels.json", "{\"levels\": []}", "levels: the list is empty"},
+      {"levels.json", "{\"levels\": [[\"smallGrid\", \"bigGrid\"]]}", "levels[0][1]: unknown tile \"bigGrid\""},
+      {"tuning.json", "{\"PlayerManager\": {\"maxLives\": \"three\"}}", "PlayerManager.maxLives: expected an integer"},
+      {"tiles.json", nullptr, "tiles.json"},
+  };
+  for (const Case& c : cases) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("deflect-bad-data-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* name : {"levels.json", "tuning.json", "tiles.json"})
+      if (!(name == std::string(c.file) && !c.text)) fs::copy_file(fs::path(DEFLECT_TEST_DATA_DIR) / name, dir / name);
+    if (c.text) {
+      std::ofstream(dir / c.file, std::ios::trunc) << c.text;
+    }
+    test::TestWorld w;
+    w->trace().SetCapture(true);
+    content::SceneError err;
+    w->SetService<content::SceneError>(&err);
+    w->resources().SetDataDirectories({dir.string()});
+    w->SetSceneBuilder(&content::BuildGameScene);
+    w->LoadScene();
+    w.Step();
+    EXPECT_NE(err.message.find(c.file), std::string::npos) << err.message;
+    EXPECT_NE(err.message.find(c.expect), std::string::npos) << err.message;
+    EXPECT_TRUE(w.Events("tile").empty()) << c.expect;
+    EXPECT_EQ(w->Find("GameManager"), nullptr) << c.expect;
+    fs::remove_all(dir);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// Text: a label drawn with DejaVu Sans (or Bold). fontSize is in canvas units; glyphs are
+// rasterised at fontSize times the canvas scale so they map 1:1 to screen pixels. Lines
+// wrap at spaces to the rectangle's width (a word longer than the width breaks between
+// letters) and are placed by the alignment; text beyond the rectangle's height still draws.
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Font;
+
+enum class TextAnchor {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
+
+class Text : public Graphic {
+ public:
+  std::string text;  // UTF-8; '\n' starts a new line
+  float fontSize = 36;
+  bool bold = false;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wordWrap = true;
+  float lineSpacing = 1;
+  // A soft drop shadow under the glyphs, offset in canvas units.
+  bool shadow = false;
+  Color shadowColor{0, 0, 0, 0.45f};
+  Vector2 shadowOffset{0, -3};
+
+  struct Line {
+    std::u32string chars;
+    float x = 0, baseline = 0, width = 0;  // local layout space, canvas units
+  };
+  // Lines as they are drawn in the current rectangle at this pixel scale (screen pixels per
+  // canvas unit); empty without a font.
+  std::vector<Line> Layout(float pixelScale = 1) const;
+  // Width and height the whole text needs without wrapping, canvas units.
+  Vector2 PreferredSize(float pixelScale = 1) const;
+
+  void Populate(const UiDrawContext& ctx, std::vector<UiVertex>& out,
+                std::shared_ptr<const OverlayImage>& image) override;
+  bool pixelSnap() const override { return true; }
+
+ private:
+  Font* ResolveFont() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// PhysicsWorld: the world system that owns the simulation (one per World, made on first use
+// through world.System<PhysicsWorld>()). Each physics step it
+//   1. pushes poses the game wrote since the last step (teleports; kinematic bodies sweep),
+//   2. advances exactly one fixed step (no interpolation substeps),
+//   3. writes dynamic bodies' poses and velocities back to their transforms and components,
+//   4. delivers contact events, pairs sorted by their colliders' instance ids.
+// Gravity defaults to (0, -9.81, 0).
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+struct RaycastHit;
+
+class PhysicsWorld : public WorldSystem {
+ public:
+  explicit PhysicsWorld(World& world);
+  ~PhysicsWorld() override;
+
+  int order() const override { return -100; }  // before navigation and animation
+  void OnPhysicsStep(float dt) override;
+  void OnSceneUnload() override;
+
+  Vector3 gravity() const;
+  void SetGravity(const Vector3& g);
+
+  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius);
+  bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
+               bool hitTriggers);
+
+  // Bookkeeping driven by the components' lifecycle.
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void ColliderChanged(Collider& c);  // shape or trigger flag
+  void AddBody(Rigidbody& b);
+  void RemoveBody(Rigidbody& b);
+  void BodyChanged(Rigidbody& b);  // mass, flags, drag
+  void SetBodyVelocity(Rigidbody& b);
+  void ApplyForce(Rigidbody& b, const Vector3& force, const Vector3* position, bool impulse);
+  void WakeUp(Rigidbody& b);
+
+  struct Impl;
+
+ private:
+  World& world_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

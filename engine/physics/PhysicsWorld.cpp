@@ -36,6 +36,7 @@ struct BodyState {
 
 struct ColliderState {
   Collider* collider = nullptr;
+  MeshCollider* meshCollider = nullptr;  // set when the collider is one, to skip casts per step
   BodyState* body = nullptr;  // the attached body (for a trigger too), null when static
   bool inCompound = false;    // solid child of body's shape
   bool placed = false;
@@ -494,7 +495,7 @@ struct PhysicsWorld::Impl {
   void CheckMeshes() {
     for (auto& cp : colliders) {
       ColliderState& cs = *cp;
-      auto* mc = dynamic_cast<MeshCollider*>(cs.collider);
+      MeshCollider* mc = cs.meshCollider;
       if (!mc || !cs.placed || !mc->sharedMesh()) continue;
       if (mc->sharedMesh().get() != cs.mesh || mc->sharedMesh()->version() != cs.meshVersion) {
         cs.shapeDirty = true;
@@ -524,6 +525,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   assert(!c.state_);
   auto cs = std::make_unique<ColliderState>();
   cs->collider = &c;
+  cs->meshCollider = dynamic_cast<MeshCollider*>(&c);
   c.state_ = cs.get();
   impl_->pendingPlacement.push_back(cs.get());
   impl_->anyDirty = true;

@@ -1,0 +1,187 @@
+// The same scene (200 dynamic bodies, 50 triggers, a static floor) stepped through the
+// engine's PhysicsWorld and through raw Bullet. Each iteration builds the scene untimed and
+// times kSteps steps from the drop to rest; the summary prints engine / raw per step.
+#include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace {
+
+constexpr int kBodies = 200;
+constexpr int kTriggers = 50;
+constexpr int kSteps = 250;
+constexpr float kDt = 0.02f;
+
+// Body i: a sphere (even) or a cube (odd) on a 10 x 20 grid, staggered in height.
+engine::Vector3 BodyPos(int i) { return {(i % 10) * 1.5f - 7.0f, 2.0f + (i % 3) * 1.2f, (i / 10) * 1.5f - 15.0f}; }
+// Trigger j: a flat slab across part of the grid, 1 unit above the floor.
+engine::Vector3 TriggerPos(int j) { return {(j % 5) * 3.0f - 6.0f, 1.0f, (j / 5) * 3.0f - 15.0f}; }
+const engine::Vector3 kTriggerSize{2.5f, 0.5f, 2.5f};
+
+struct Counter : engine::Component {
+  int hits = 0;
+  void OnTriggerBegin(engine::Collider&) override { ++hits; }
+};
+
+void EngineStep(benchmark::State& state) {
+  using namespace engine;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<World>(WorldOptions{.quiet = true});
+    auto* floor = world->CreateObject("floor");
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({100, 1, 100});
+    for (int j = 0; j < kTriggers; ++j) {
+      auto* t = world->CreateObject("trigger");
+      t->transform().SetPosition(TriggerPos(j));
+      auto* c = t->AddComponent<BoxCollider>();
+      c->SetSize(kTriggerSize);
+      c->SetIsTrigger(true);
+      t->AddComponent<Counter>();
+    }
+    for (int i = 0; i < kBodies; ++i) {
+      auto* b = world->CreateObject("body");
+      b->transform().SetPosition(BodyPos(i));
+      if (i % 2 == 0)
+        b->AddComponent<SphereCollider>()->SetRadius(0.5f);
+      else
+        b->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+      b->AddComponent<Rigidbody>();
+    }
+    PhysicsWorld& pw = world->System<PhysicsWorld>();
+    state.ResumeTiming();
+    for (int s = 0; s < kSteps; ++s) pw.OnPhysicsStep(kDt);
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.counters["step_us"] =
+      benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+
+struct RawScene {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btBoxShape floorShape{btVector3(50, 0.5f, 50)};
+  btBoxShape triggerShape{btVector3(1.25f, 0.25f, 1.25f)};
+  btSphereShape sphere{0.5f};
+  btBoxShape cube{btVector3(0.5f, 0.5f, 0.5f)};
+  btCollisionObject floor;
+  std::vector<std::unique_ptr<btCollisionObject>> triggers;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  std::vector<btTransform> poses;
+
+  RawScene() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    floor.setCollisionShape(&floorShape);
+    floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    world.addCollisionObject(&floor, btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    for (int j = 0; j < kTriggers; ++j) {
+      auto t = std::make_unique<btCollisionObject>();
+      t->setCollisionShape(&triggerShape);
+      const engine::Vector3 p = TriggerPos(j);
+      t->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+      t->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      world.addCollisionObject(t.get(), 1 << 6, btBroadphaseProxy::AllFilter);
+      triggers.push_back(std::move(t));
+    }
+    for (int i = 0; i < kBodies; ++i) {
+      btCollisionShape* shape = i % 2 == 0 ? static_cast<btCollisionShape*>(&sphere) : &cube;
+      btVector3 inertia;
+      shape->calculateLocalInertia(1, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape, inertia);
+      const engine::Vector3 p = BodyPos(i);
+      info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+      info.m_angularDamping = 1 - std::exp(-0.05f);
+      auto b = std::make_unique<btRigidBody>(info);
+      world.addRigidBody(b.get());
+      bodies.push_back(std::move(b));
+    }
+    poses.resize(kBodies);
+  }
+  ~RawScene() {
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& t : triggers) world.removeCollisionObject(t.get());
+    world.removeCollisionObject(&floor);
+  }
+  // One step as a plain Bullet game would do it: step, read poses, scan touching pairs.
+  int Step() {
+    world.stepSimulation(kDt, 0, kDt);
+    for (int i = 0; i < kBodies; ++i) poses[i] = bodies[i]->getWorldTransform();
+    int touching = 0;
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+      btPersistentManifold* mf = dispatcher.getManifoldByIndexInternal(m);
+      for (int k = 0; k < mf->getNumContacts(); ++k)
+        if (mf->getContactPoint(k).getDistance() <= 0.005f) {
+          ++touching;
+          break;
+        }
+    }
+    return touching;
+  }
+};
+
+void RawStep(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<RawScene>();
+    state.ResumeTiming();
+    int touching = 0;
+    for (int s = 0; s < kSteps; ++s) touching += scene->Step();
+    benchmark::DoNotOptimize(touching);
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+  state.counters["step_us"] =
+      benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+
+BENCHMARK(RawStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(EngineStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Keeps each run's time per iteration so the summary can compare them.
+class Recorder : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> perIteration;  // nanoseconds
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration) perIteration[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Recorder rec;
+  benchmark::RunSpecifiedBenchmarks(&rec);
+  auto raw = rec.perIteration.find("RawStep/min_time:2.000");
+  auto eng = rec.perIteration.find("EngineStep/min_time:2.000");
+  if (raw != rec.perIteration.end() && eng != rec.perIteration.end()) {
+    const double scale = 1.0 / kSteps;  // both in the reporter's unit per iteration
+    std::printf("physics step (%d bodies, %d triggers, floor): raw %.4f, engine %.4f (ms/step); engine/raw %.3f\n",
+                kBodies, kTriggers, raw->second * scale, eng->second * scale, eng->second / raw->second);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

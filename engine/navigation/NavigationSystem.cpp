@@ -10,10 +10,12 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
@@ -54,14 +56,15 @@ struct PassThroughCompressor final : dtTileCacheCompressor {
 
 // Bump allocator reset per tile build: the tile cache allocates many small temporaries.
 struct LinearAllocator final : dtTileCacheAlloc {
-  std::vector<unsigned char> buffer;
+  std::unique_ptr<unsigned char[]> buffer;  // left uninitialised: pages are touched only when used
+  size_t capacity;
   size_t top = 0;
-  explicit LinearAllocator(size_t capacity) : buffer(capacity) {}
+  explicit LinearAllocator(size_t bytes) : buffer(new unsigned char[bytes]), capacity(bytes) {}
   void reset() override { top = 0; }
   void* alloc(const size_t size) override {
     const size_t aligned = (size + 15) & ~size_t{15};
-    if (top + aligned > buffer.size()) return nullptr;
-    void* p = buffer.data() + top;
+    if (top + aligned > capacity) return nullptr;
+    void* p = buffer.get() + top;
     top += aligned;
     return p;
   }
@@ -77,12 +80,10 @@ struct WalkableMeshProcess final : dtTileCacheMeshProcess {
   }
 };
 
-// Routes Recast's errors to our log.
+// Recast reports through a context; builds run on worker threads, so failures are gathered
+// per tile and logged once by the build instead.
 struct LogContext final : rcContext {
-  LogContext() : rcContext(true) { enableTimer(false); }
-  void doLog(const rcLogCategory category, const char* msg, const int) override {
-    if (category == RC_LOG_ERROR) Debug::LogWarning("navigation", std::string("Recast: ") + msg);
-  }
+  LogContext() : rcContext(false) {}
 };
 
 int NextPow2(int v) {
@@ -308,14 +309,22 @@ bool NavigationSystem::Build(const NavMeshBuildSettings& s) {
       for (int x = x0; x <= x1; ++x) binned[static_cast<size_t>(x + y * tw)].push_back(t);
   }
 
-  LogContext ctx;
-  std::vector<int> tris;
-  std::vector<unsigned char> areas;
-  bool layerOverflow = false;
-  for (int ty = 0; ty < th; ++ty) {
-    for (int tx = 0; tx < tw; ++tx) {
-      const std::vector<int>& bin = binned[static_cast<size_t>(tx + ty * tw)];
+  // Rasterising tiles is independent work, done on worker threads; the tile cache and mesh
+  // are then filled on this thread in tile order, so the result does not depend on timing.
+  struct TileLayers {
+    std::vector<std::pair<unsigned char*, int>> layers;
+    bool failed = false;
+  };
+  std::vector<TileLayers> built(binned.size());
+  std::atomic<int> nextTile{0};
+  auto worker = [&] {
+    LogContext ctx;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    for (int i = nextTile++; i < tw * th; i = nextTile++) {
+      const std::vector<int>& bin = binned[static_cast<size_t>(i)];
       if (bin.empty()) continue;
+      const int tx = i % tw, ty = i / tw;
       rcConfig tcfg = cfg;
       tcfg.bmin[0] = bmin[0] + static_cast<float>(tx) * tcs - border;
       tcfg.bmin[1] = bmin[1];
@@ -325,8 +334,7 @@ bool NavigationSystem::Build(const NavMeshBuildSettings& s) {
       tcfg.bmax[2] = bmin[2] + static_cast<float>(ty + 1) * tcs + border;
 
       tris.clear();
-      for (int t : bin)
-        tris.insert(tris.end(), geo.triangles.begin() + t * 3, geo.triangles.begin() + t * 3 + 3);
+      for (int t : bin) tris.insert(tris.end(), geo.triangles.begin() + t * 3, geo.triangles.begin() + t * 3 + 3);
       const int ntris = static_cast<int>(tris.size() / 3);
       areas.assign(static_cast<size_t>(ntris), 0);
 
@@ -349,14 +357,16 @@ bool NavigationSystem::Build(const NavMeshBuildSettings& s) {
              rcErodeWalkableArea(&ctx, tcfg.walkableRadius, *chf) &&
              rcBuildHeightfieldLayers(&ctx, *chf, tcfg.borderSize, tcfg.walkableHeight, *lset);
       }
-      for (int i = 0; ok && i < lset->nlayers; ++i) {
-        const rcHeightfieldLayer& layer = lset->layers[i];
+      TileLayers& out = built[static_cast<size_t>(i)];
+      out.failed = !ok;
+      for (int l = 0; ok && l < lset->nlayers; ++l) {
+        const rcHeightfieldLayer& layer = lset->layers[l];
         dtTileCacheLayerHeader header{};
         header.magic = DT_TILECACHE_MAGIC;
         header.version = DT_TILECACHE_VERSION;
         header.tx = tx;
         header.ty = ty;
-        header.tlayer = i;
+        header.tlayer = l;
         dtVcopy(header.bmin, layer.bmin);
         dtVcopy(header.bmax, layer.bmax);
         header.width = static_cast<unsigned char>(layer.width);
@@ -369,20 +379,36 @@ bool NavigationSystem::Build(const NavMeshBuildSettings& s) {
         header.hmax = static_cast<unsigned short>(layer.hmax);
         unsigned char* data = nullptr;
         int size = 0;
-        if (dtStatusFailed(dtBuildTileCacheLayer(&im.compressor, &header, layer.heights, layer.areas, layer.cons,
-                                                 &data, &size)))
-          continue;
-        if (dtStatusFailed(im.tileCache->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-          dtFree(data);
-          layerOverflow = true;
-        }
+        if (dtStatusSucceed(dtBuildTileCacheLayer(&im.compressor, &header, layer.heights, layer.areas, layer.cons,
+                                                  &data, &size)))
+          out.layers.emplace_back(data, size);
+        else
+          out.failed = true;
       }
       rcFreeHeightfieldLayerSet(lset);
       rcFreeCompactHeightfield(chf);
       rcFreeHeightField(solid);
-      if (ok) im.tileCache->buildNavMeshTilesAt(tx, ty, im.navMesh);
     }
+  };
+  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(8, tw * th));
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (std::thread& t : pool) t.join();
+
+  bool layerOverflow = false, tileFailed = false;
+  for (int i = 0; i < tw * th; ++i) {
+    TileLayers& tile = built[static_cast<size_t>(i)];
+    tileFailed |= tile.failed;
+    for (auto [data, size] : tile.layers) {
+      if (dtStatusFailed(im.tileCache->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+        dtFree(data);
+        layerOverflow = true;
+      }
+    }
+    if (!tile.layers.empty()) im.tileCache->buildNavMeshTilesAt(i % tw, i / tw, im.navMesh);
   }
+  if (tileFailed) Debug::LogWarning("navigation", "Some navigation tiles could not be built; they are left out");
   if (layerOverflow)
     Debug::LogWarning("navigation", "Too many stacked floors in one navigation tile; some were left out");
 

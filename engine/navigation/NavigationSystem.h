@@ -26,7 +26,7 @@ struct NavMeshBuildSettings {
   float agentMaxSlope = 45.0f; // steepest walkable floor, degrees
   float cellSize = 0.2f;       // horizontal voxel size, units
   float cellHeight = 0.1f;     // vertical voxel size, units
-  int tileSize = 64;           // tile edge in cells; obstacles rebuild whole tiles
+  int tileSize = 48;           // tile edge in cells; an obstacle change rebuilds the tiles it touches
 };
 
 class NavigationSystem : public WorldSystem {

@@ -20,6 +20,7 @@ class Selectable : public Component {
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
 
+  RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
   bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
   // Held down on it and the pointer still over it.
   bool isPressed() const { return pressed_ && pointerInside_; }

@@ -33,10 +33,8 @@ class UiSystem : public WorldSystem, public WidgetLocator {
   void OnRender() override;
   void OnSceneUnload() override;
 
-  // What the last render filled.
-  const OverlayQueue& overlay() const { return *queue_; }
-  // Draw into another queue (the renderer's) from now on; null returns to the own queue.
-  void SetOverlayTarget(OverlayQueue* target) { queue_ = target ? target : &ownQueue_; }
+  // What the last render filled; also handed to the renderer's overlay when one runs.
+  const OverlayQueue& overlay() const { return queue_; }
   FontLibrary& fonts() { return fonts_; }
 
   void RegisterCanvas(Canvas* c);
@@ -68,8 +66,7 @@ class UiSystem : public WorldSystem, public WidgetLocator {
   World& world_;
   std::vector<Ref<Canvas>> canvases_;
   Ref<Selectable> pressed_;
-  OverlayQueue ownQueue_;
-  OverlayQueue* queue_ = &ownQueue_;
+  OverlayQueue queue_;
   FontLibrary fonts_;
   std::optional<Sprite> circle_;
   std::map<int, Sprite> rounded_;

@@ -34,7 +34,9 @@ class UiGallery : public Component {
  public:
   Ref<Text> clicksLabel, sliderLabel, gaugeLabel, toggleLabel;
   Ref<Image> gauge;
-  Ref<GameObject> upperArm, forearm, hips;
+  Ref<GameObject> upperArm, forearm;
+  Ref<RectTransform> hips;
+  Vector2 hipsHome{0, 0};
   Ref<UIParticleBurst> burst;
   Ref<Slider> slider;
 
@@ -58,7 +60,7 @@ class UiGallery : public Component {
     if (gaugeLabel) gaugeLabel->text = std::to_string(static_cast<int>(std::lround(fill * 100))) + "%";
     if (upperArm) upperArm->transform().SetLocalRotation(Euler(0, 0, 150 + 25 * std::sin(t * 5)));
     if (forearm) forearm->transform().SetLocalRotation(Euler(0, 0, 30 + 30 * std::sin(t * 5 + 0.8f)));
-    if (hips) hips->transform().SetLocalPosition({hips->transform().localPosition().x, -6 + 6 * std::abs(std::sin(t * 2.5f)), 0});
+    if (hips) hips->SetAnchoredPosition(hipsHome + Vector2(0, 8 * std::abs(std::sin(t * 2.5f))));
   }
 
  private:
@@ -147,7 +149,8 @@ void BuildUiDemo(World& world) {
   Slider* slider = ui::CreateSlider(world, "VolumeSlider", c, {560, 36}, Color::Hex(kAccent), Color::Hex(0xDCE3EE), true);
   slider->rectTransform()->SetAnchors({0, 1}, {0, 1});
   slider->rectTransform()->SetAnchoredPosition({60 + 280, -760});
-  Image* knob = ui::CreateImage(world, "Handle", &slider->transform(), {64, 64}, Color::White());
+  // The handle spans the bar's height plus this much, so it stands out as a round knob.
+  Image* knob = ui::CreateImage(world, "Handle", &slider->transform(), {64, 28}, Color::White());
   knob->sprite = world.System<UiSystem>().CircleSprite();
   knob->raycastTarget = false;
   Image* knobDot = ui::CreateImage(world, "HandleDot", &knob->transform(), {30, 30}, Color::Hex(kAccent));
@@ -194,18 +197,18 @@ void BuildUiDemo(World& world) {
   toggle->SetIsOn(true);
 
   // Animated figure and tweened marker.
-  Caption(world, c, "ANIMATED FIGURE AND TWEENED MARKER", -1220);
+  Caption(world, c, "ANIMATED FIGURE AND TWEENED MARKER", -1190);
   Image* stage = ui::CreatePanel(world, "Stage", c, {0, 340}, Color::Hex(0xE6ECF5), 32);
   stage->raycastTarget = false;
   stage->rectTransform()->SetAnchors({0, 0}, {1, 0});
-  stage->rectTransform()->SetSizeDelta({-120, 340});
-  stage->rectTransform()->SetAnchoredPosition({0, 60 + 170});
+  stage->rectTransform()->SetSizeDelta({-120, 400});
+  stage->rectTransform()->SetAnchoredPosition({0, 60 + 200});
   Transform* s = &stage->transform();
   const Color body1 = Color::Hex(0xF28C28), body2 = Color::Hex(0xD9731A);
-  GameObject* figure = ui::CreateObject(world, "Figure", s, {10, 10}, {-240, -20});
+  GameObject* figure = ui::CreateObject(world, "Figure", s, {10, 10}, {-240, -50});
   Transform* hips = &figure->transform();
-  Limb(world, "LegL", hips, {-16, 0}, 120, 30, body2)->SetLocalRotation(Euler(0, 0, -8));
-  Limb(world, "LegR", hips, {16, 0}, 120, 30, body2)->SetLocalRotation(Euler(0, 0, 8));
+  Limb(world, "LegL", hips, {-16, 0}, 110, 30, body2)->SetLocalRotation(Euler(0, 0, -8));
+  Limb(world, "LegR", hips, {16, 0}, 110, 30, body2)->SetLocalRotation(Euler(0, 0, 8));
   Image* torso = ui::CreatePanel(world, "Torso", hips, {70, 130}, body1, 30);
   torso->rectTransform()->SetPivot({0.5f, 0});
   torso->rectTransform()->SetAnchoredPosition({0, -10});
@@ -216,10 +219,11 @@ void BuildUiDemo(World& world) {
   head->raycastTarget = false;
   Limb(world, "ArmL", hips, {-30, 110}, 90, 26, body2)->SetLocalRotation(Euler(0, 0, -20));
   Transform* upper = Limb(world, "ArmR", hips, {30, 110}, 70, 26, body2);
-  Transform* fore = Limb(world, "ForearmR", upper, {0, -60}, 64, 24, body2);
+  Transform* fore = Limb(world, "ForearmR", upper, {0, -25}, 64, 24, body2);  // from the rect centre: near the elbow
   driver->upperArm = &upper->gameObject();
   driver->forearm = &fore->gameObject();
-  driver->hips = figure;
+  driver->hips = figure->GetComponent<RectTransform>();
+  driver->hipsHome = driver->hips->anchoredPosition();
 
   Image* track = ui::CreatePanel(world, "Track", s, {460, 14}, Color::Hex(0xC5CFDD), 7);
   track->rectTransform()->SetAnchoredPosition({130, -60});

@@ -1,0 +1,239 @@
+#include "engine/render/GlShaders.h"
+
+namespace engine::gl {
+
+namespace {
+
+// Colours (material, vertex, background) are authored in sRGB; shaders light in linear space
+// and encode back when writing the screen (u_OutputGamma), so the output is gamma-correct.
+#define COMMON_FS                                                            \
+  "uniform float u_OutputGamma;\n"                                           \
+  "vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }\n"    \
+  "vec4 Encode(vec4 c) {\n"                                                  \
+  "  if (u_OutputGamma > 0.5) return vec4(pow(clamp(c.rgb, 0.0, 1.0), vec3(1.0 / 2.2)), c.a);\n" \
+  "  return c;\n"                                                            \
+  "}\n"
+
+const char* kMeshVS = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_UV;
+layout(location = 3) in vec4 a_Color;
+layout(location = 4) in vec4 a_BoneIndex;
+layout(location = 5) in vec4 a_BoneWeight;
+layout(location = 6) in mat4 a_Model;
+uniform mat4 u_ViewProj;
+uniform mat4 u_LightViewProj;
+uniform int u_Skinned;
+uniform mat4 u_Bones[48];
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+out vec4 v_ShadowPos;
+void main() {
+  mat4 model = a_Model;
+  if (u_Skinned == 1) {
+    model = u_Bones[int(a_BoneIndex.x)] * a_BoneWeight.x + u_Bones[int(a_BoneIndex.y)] * a_BoneWeight.y +
+            u_Bones[int(a_BoneIndex.z)] * a_BoneWeight.z + u_Bones[int(a_BoneIndex.w)] * a_BoneWeight.w;
+  }
+  vec4 world = model * vec4(a_Position, 1.0);
+  v_WorldPos = world.xyz;
+  v_Normal = transpose(inverse(mat3(model))) * a_Normal;
+  v_UV = a_UV;
+  v_Color = a_Color;
+  v_ShadowPos = u_LightViewProj * world;
+  gl_Position = u_ViewProj * world;
+}
+)";
+
+const char* kLitFS = COMMON_FS R"(
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+in vec4 v_ShadowPos;
+out vec4 o_Color;
+uniform vec4 _Color;
+uniform vec4 _Emission;
+uniform float _RimPower;
+uniform float _RimStrength;
+uniform sampler2D _MainTex;
+uniform float u_HasMainTex;
+uniform vec3 u_CameraPos;
+uniform float u_HasLight;
+uniform vec3 u_LightDir;
+uniform vec3 u_LightColor;
+uniform vec3 u_Ambient;
+uniform vec3 u_Rim;
+uniform float u_Shadows;
+uniform float u_ShadowStrength;
+uniform float u_ShadowBias;
+uniform sampler2D u_ShadowMap;
+uniform vec2 u_ShadowTexel;
+
+float Shadow(float ndotl) {
+  if (u_Shadows < 0.5) return 1.0;
+  vec3 p = v_ShadowPos.xyz / v_ShadowPos.w * 0.5 + 0.5;
+  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+  float bias = u_ShadowBias * (1.0 + 2.0 * (1.0 - ndotl));
+  float lit = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) {
+      float d = texture(u_ShadowMap, p.xy + vec2(float(x), float(y)) * u_ShadowTexel).r;
+      lit += (p.z - bias <= d) ? 1.0 : 0.0;
+    }
+  lit /= 9.0;
+  return mix(1.0 - u_ShadowStrength, 1.0, lit);
+}
+
+void main() {
+  vec3 n = normalize(v_Normal);
+  vec3 toEye = normalize(u_CameraPos - v_WorldPos);
+  vec4 albedo = vec4(ToLinear(_Color.rgb * v_Color.rgb), _Color.a * v_Color.a);
+  if (u_HasMainTex > 0.5) {
+    vec4 t = texture(_MainTex, v_UV);
+    albedo *= vec4(ToLinear(t.rgb), t.a);
+  }
+  vec3 ambient = ToLinear(u_Ambient) * mix(0.55, 1.15, n.y * 0.5 + 0.5);
+  vec3 light = ambient;
+  float ndotl = 0.0;
+  if (u_HasLight > 0.5) {
+    ndotl = max(dot(n, -u_LightDir), 0.0);
+    light += u_LightColor * ndotl * Shadow(ndotl);
+  }
+  float rim = pow(1.0 - max(dot(n, toEye), 0.0), _RimPower) * _RimStrength;
+  vec3 c = albedo.rgb * light + ToLinear(u_Rim) * rim + ToLinear(_Emission.rgb);
+  o_Color = Encode(vec4(c, albedo.a));
+}
+)";
+
+const char* kUnlitFS = COMMON_FS R"(
+in vec2 v_UV;
+in vec4 v_Color;
+out vec4 o_Color;
+uniform vec4 _Color;
+uniform float _Intensity;
+uniform sampler2D _MainTex;
+uniform float u_HasMainTex;
+void main() {
+  vec4 c = vec4(ToLinear(_Color.rgb * v_Color.rgb), _Color.a * v_Color.a);
+  if (u_HasMainTex > 0.5) c *= texture(_MainTex, v_UV);
+  o_Color = Encode(vec4(c.rgb * _Intensity, c.a));
+}
+)";
+
+// Transparent and additive effects; _Soft turns each quad into a round dot.
+const char* kEffectFS = COMMON_FS R"(
+in vec2 v_UV;
+in vec4 v_Color;
+out vec4 o_Color;
+uniform vec4 _Color;
+uniform float _Intensity;
+uniform float _Soft;
+uniform sampler2D _MainTex;
+uniform float u_HasMainTex;
+void main() {
+  vec4 c = vec4(ToLinear(_Color.rgb * v_Color.rgb), _Color.a * v_Color.a);
+  if (u_HasMainTex > 0.5) c *= texture(_MainTex, v_UV);
+  if (_Soft > 0.5) {
+    float d = length(v_UV - vec2(0.5)) * 2.0;
+    c.a *= clamp(1.0 - d * d, 0.0, 1.0);
+  }
+  o_Color = Encode(vec4(c.rgb * _Intensity, c.a));
+}
+)";
+
+const char* kFullScreenVS = R"(
+out vec2 v_UV;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_UV = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kBlitFS = COMMON_FS R"(
+in vec2 v_UV;
+out vec4 o_Color;
+uniform sampler2D _MainTex;
+void main() { o_Color = Encode(texture(_MainTex, v_UV)); }
+)";
+
+#define BLOOM_COMMON                                                                   \
+  COMMON_FS                                                                            \
+  "in vec2 v_UV;\n"                                                                    \
+  "out vec4 o_Color;\n"                                                                \
+  "uniform sampler2D _MainTex;\n"                                                      \
+  "uniform vec4 _MainTex_TexelSize;\n"                                                 \
+  "uniform sampler2D _SourceTex;\n"                                                    \
+  "uniform vec4 _Filter;\n"                                                            \
+  "uniform float _Intensity;\n"                                                        \
+  "vec3 Box(vec2 uv, float delta) {\n"                                                 \
+  "  vec4 o = _MainTex_TexelSize.xyxy * vec2(-delta, delta).xxyy;\n"                   \
+  "  return 0.25 * (texture(_MainTex, uv + o.xy).rgb + texture(_MainTex, uv + o.zy).rgb +" \
+  " texture(_MainTex, uv + o.xw).rgb + texture(_MainTex, uv + o.zw).rgb);\n"           \
+  "}\n"                                                                                \
+  "vec3 Prefilter(vec3 c) {\n"                                                         \
+  "  float b = max(c.r, max(c.g, c.b));\n"                                             \
+  "  float soft = clamp(b - _Filter.y, 0.0, _Filter.z);\n"                             \
+  "  soft = soft * soft * _Filter.w;\n"                                                \
+  "  return c * max(soft, b - _Filter.x) / max(b, 0.00001);\n"                         \
+  "}\n"
+
+const char* kBloomFS[5] = {
+    BLOOM_COMMON "void main() { o_Color = vec4(Prefilter(Box(v_UV, 1.0)), 1.0); }\n",
+    BLOOM_COMMON "void main() { o_Color = vec4(Box(v_UV, 1.0), 1.0); }\n",
+    BLOOM_COMMON "void main() { o_Color = vec4(Box(v_UV, 0.5), 1.0); }\n",
+    BLOOM_COMMON
+    "void main() { vec4 c = texture(_SourceTex, v_UV); c.rgb += _Intensity * Box(v_UV, 0.5); o_Color = Encode(c); }\n",
+    BLOOM_COMMON "void main() { o_Color = Encode(vec4(_Intensity * Box(v_UV, 0.5), 1.0)); }\n",
+};
+
+const char* kShadowFS = R"(
+void main() {}
+)";
+
+const char* kOverlayVS = R"(
+layout(location = 0) in vec2 a_Position;
+layout(location = 1) in vec2 a_UV;
+layout(location = 2) in vec4 a_Color;
+uniform vec2 u_Screen;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+  v_UV = a_UV;
+  v_Color = a_Color;
+  gl_Position = vec4(a_Position / u_Screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFS = R"(
+in vec2 v_UV;
+in vec4 v_Color;
+out vec4 o_Color;
+uniform sampler2D u_Image;
+void main() { o_Color = texture(u_Image, v_UV) * v_Color; }
+)";
+
+}  // namespace
+
+ProgramSource SourceFor(std::string_view shader, int pass) {
+  if (shader == "Lit") return {kMeshVS, kLitFS, BlendMode::Opaque, false};
+  if (shader == "Unlit") return {kMeshVS, kUnlitFS, BlendMode::Opaque, false};
+  if (shader == "Transparent") return {kMeshVS, kEffectFS, BlendMode::Alpha, false};
+  if (shader == "Additive") return {kMeshVS, kEffectFS, BlendMode::Additive, false};
+  if (shader == "Blit") return {kFullScreenVS, kBlitFS, BlendMode::Opaque, true};
+  if (shader == "Bloom" && pass >= 0 && pass < 5)
+    // Upsampling adds onto the level below.
+    return {kFullScreenVS, kBloomFS[pass], pass == 2 ? BlendMode::Additive : BlendMode::Opaque, true};
+  return {};
+}
+
+ProgramSource InternalSource(std::string_view name) {
+  if (name == "ShadowDepth") return {kMeshVS, kShadowFS, BlendMode::Opaque, false};
+  if (name == "Overlay") return {kOverlayVS, kOverlayFS, BlendMode::Alpha, false};
+  return {};
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,37 @@
+#pragma once
+// SkinnedMeshRenderer: a mesh deformed on the GPU by bone transforms. Each vertex follows up
+// to four bones (Mesh::boneWeights, indices into bones); a jointed figure gives each part
+// one bone with weight 1. Mesh vertices are in the renderer object's space at bind time; a bind pose maps them into
+// its bone's space (bone world-to-local × renderer local-to-world).
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+
+class SkinnedMeshRenderer : public Renderer {
+ public:
+  // The device supports this many bones a mesh; more are clamped (logged once).
+  static constexpr int kMaxBones = 48;
+
+  std::shared_ptr<Mesh> sharedMesh;
+  // Bone objects; a destroyed bone keeps its last matrix.
+  std::vector<Ref<GameObject>> bones;
+  Ref<GameObject> rootBone;
+  // One per bone; empty = captured from the bones' current pose on first draw.
+  std::vector<Matrix4x4> bindposes;
+
+  // Captures the bind poses from the bones' current pose.
+  void BindCurrentPose();
+  // Bone matrices for this frame (bone localToWorld × bind pose).
+  const std::vector<Matrix4x4>& ComputeSkinMatrices();
+
+ private:
+  std::vector<Matrix4x4> skin_;
+};
+
+}  // namespace engine

@@ -318,6 +318,7 @@ void RenderSystem::OnRender() {
     RenderCamera(*camera);
   } else {
     view_ = SceneView{};
+    view_.globals = globals_;
     items_.clear();
     device_->RenderScene(screen(), view_, items_);
   }

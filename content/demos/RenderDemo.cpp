@@ -201,8 +201,8 @@ void BuildRenderDemo(World& world) {
 
   GameObject* camObj = w.CreateObject("Main Camera");
   camObj->SetTag("MainCamera");
-  camObj->transform().SetPosition({0, 5.0f, -8.0f});
-  camObj->transform().LookAt(Vector3(0, 1.0f, 2.6f));
+  camObj->transform().SetPosition({0, 6.5f, -7.5f});
+  camObj->transform().LookAt(Vector3(0, 0.6f, 3.2f));
   auto* cam = camObj->AddComponent<Camera>();
   cam->fieldOfView = 52;
   cam->backgroundColor = Color::Hex(0x2a3147);

@@ -2,6 +2,8 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,9 +68,21 @@ bool WriteScreenshot(GlDevice& gl, RenderTexture& screen, const std::string& pat
 }  // namespace
 
 int RunWindowed(World& world, const WindowedRunOptions& options) {
+  // SDL would fall back to its invisible offscreen driver; without a display server (and no
+  // driver asked for explicitly) there is nothing to show.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+    std::fprintf(stderr, "deflect: no display available; run with --headless\n");
+    return 2;
+  }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return NoDisplay("video");
+  if (!std::getenv("SDL_VIDEODRIVER") && (std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen" ||
+                                          std::string_view(SDL_GetCurrentVideoDriver()) == "dummy")) {
+    SDL_Quit();
+    std::fprintf(stderr, "deflect: no display available; run with --headless\n");
+    return 2;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -45,17 +45,20 @@ class Action {
   Action& operator=(const Action&) = delete;
   ~Action() { Unref(list_); }
 
+  // C may also be an interface implemented by an engine object (found by dynamic_cast).
   template <class C, class R>
   void Add(C* owner, R (C::*method)(Args...)) {
     static_assert(sizeof(method) <= sizeof(MethodKey::bytes));
+    Object* obj = ToObject(owner);
+    if (!obj) return;
     Entry e;
-    e.owner = static_cast<Object*>(owner)->refBlock();
+    e.owner = obj->refBlock();
     ++e.owner->count;
     std::memcpy(e.key.bytes, &method, sizeof(method));
     e.thunk = [](Object* o, const MethodKey& k, Args... a) {
       R (C::*m)(Args...);
       std::memcpy(&m, k.bytes, sizeof(m));
-      (static_cast<C*>(o)->*m)(std::forward<Args>(a)...);
+      (FromObject<C>(o)->*m)(std::forward<Args>(a)...);
     };
     Writable().entries.push_back(e);
   }
@@ -75,7 +78,9 @@ class Action {
     if (!list_) return false;
     MethodKey key{};
     std::memcpy(key.bytes, &method, sizeof(method));
-    RefBlock* block = static_cast<Object*>(owner)->refBlock();
+    Object* obj = ToObject(owner);
+    if (!obj) return false;
+    RefBlock* block = obj->refBlock();
     for (size_t i = list_->entries.size(); i-- > 0;) {
       const Entry& e = list_->entries[i];
       if (e.owner == block && e.fn == nullptr && e.key == key) {
@@ -123,6 +128,20 @@ class Action {
   void operator()(Args... args) { Invoke(args...); }
 
  private:
+  template <class C>
+  static Object* ToObject(C* p) {
+    if constexpr (std::is_base_of_v<Object, C>)
+      return static_cast<Object*>(p);
+    else
+      return dynamic_cast<Object*>(p);
+  }
+  template <class C>
+  static C* FromObject(Object* o) {
+    if constexpr (std::is_base_of_v<Object, C>)
+      return static_cast<C*>(o);
+    else
+      return dynamic_cast<C*>(o);
+  }
   static void Unref(List* l) {
     if (!l || --l->refs) return;
     for (Entry& e : l->entries) DropEntry(e);

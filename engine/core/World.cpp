@@ -377,7 +377,7 @@ void World::Frame(float realDt) {
   clock_.deltaTime = dt;
   clock_.time += dt;
 
-  for (auto& s : systems_) s->OnInputSample();
+  ForEachSystem([&](WorldSystem& s) { s.OnInputSample(); });
   input_.BeginFrame(clock_.unscaledTime);
 
   FlushStarts();
@@ -388,7 +388,7 @@ void World::Frame(float realDt) {
     clock_.physicsAccumulator -= step;
     clock_.inPhysicsStep = true;
     RunPhase(physicsTickList_, &Component::PhysicsTick);
-    for (auto& s : systems_) s->OnPhysicsStep(step);
+    ForEachSystem([&](WorldSystem& s) { s.OnPhysicsStep(step); });
     clock_.fixedTime += step;
     clock_.inPhysicsStep = false;
   }
@@ -397,18 +397,34 @@ void World::Frame(float realDt) {
   RunPhase(tickList_, &Component::Tick);
   ResumeRoutines();
   RunDelayedCalls();
-  for (auto& s : systems_) s->OnAfterUpdate(dt);
+  ForEachSystem([&](WorldSystem& s) { s.OnAfterUpdate(dt); });
   RunPhase(lateTickList_, &Component::LateTick);
-  for (auto& s : systems_) s->OnRender();
+  ForEachSystem([&](WorldSystem& s) { s.OnRender(); });
 
   ProcessDestroyQueue();
   CompactRoutines();
-  for (auto& s : systems_) s->OnEndFrame();
+  ForEachSystem([&](WorldSystem& s) { s.OnEndFrame(); });
   inFrame_ = false;
   if (reloadRequested_) {
     reloadRequested_ = false;
     LoadScene();
   }
+}
+
+// Systems may be created while a phase runs (a component asks for one on first use): walk by
+// index so the growing list stays valid; a newcomer joins from the next phase on.
+template <class F>
+void World::ForEachSystem(F&& f) {
+  const size_t n = systems_.size();
+  WorldSystem* snapshot[16];
+  if (n <= 16) {
+    for (size_t i = 0; i < n; ++i) snapshot[i] = systems_[i].get();
+    for (size_t i = 0; i < n; ++i) f(*snapshot[i]);
+    return;
+  }
+  std::vector<WorldSystem*> copy;
+  for (auto& s : systems_) copy.push_back(s.get());
+  for (WorldSystem* s : copy) f(*s);
 }
 
 // ---------------------------------------------------------------- scene
@@ -428,7 +444,7 @@ void World::TearDownScene() {
     DestroyObjectNow(root);
     ProcessDestroyQueue();
   }
-  for (auto& s : systems_) s->OnSceneUnload();
+  ForEachSystem([&](WorldSystem& s) { s.OnSceneUnload(); });
   for (auto& s : routines_) FinishSlot(*s);
   CompactRoutines();
   calls_.clear();

@@ -194,6 +194,8 @@ class World {
   GameObject* InstantiateTemplate(std::string_view path, const Vector3* position, const Quaternion* rotation,
                                   Transform* parent);
   void AddSystem(std::type_index t, std::unique_ptr<WorldSystem> s);
+  template <class F>
+  void ForEachSystem(F&& f);
   void OnComponentAttached(Component& c);
   void WakeComponent(Component& c, bool runEnable);
   void SetComponentActive(Component& c, bool active);

@@ -1,0 +1,26 @@
+#include "src/enemies/StandInEnemy.h"
+
+#include "engine/core/World.h"
+#include "src/game/GameManager.h"
+#include "src/game/ICheckPointInterface.h"
+
+using namespace engine;
+
+void StandInEnemy::Start() {
+  // Like the runner and the boss, it takes its target from the game manager itself.
+  if (GameManager* gm = GameManager::instance) Player = gm->PlayerCharacter;
+  InitialiseEnemy();
+  if (GameManager* gm = GameManager::instance) gm->SuscribeBehaviour(this);
+}
+
+void StandInEnemy::InitDeathEvent(ICheckPointInterface* checkPoint) {
+  if (checkPoint) OnDie.Add(checkPoint, &ICheckPointInterface::CountDeath);
+}
+
+void StandInEnemy::Kill() {
+  if (isEnemyDead) return;
+  RunDeathSteps();
+  Destroy(&gameObject());
+}
+
+void StandInEnemy::KillCharacter(float, Vector3) { Kill(); }

@@ -1,0 +1,65 @@
+#include "src/game/WayPointMovementController.h"
+
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/math/Mathf.h"
+#include "src/game/GameManager.h"
+#include "src/game/PlayerManager.h"
+#include "src/game/SpawnManager.h"
+
+using namespace engine;
+
+WayPointMovementController* WayPointMovementController::instance = nullptr;
+
+void WayPointMovementController::OnCreate() {
+  if (!instance) instance = this;
+  Time::SetTimeScale(1.5f);
+}
+
+void WayPointMovementController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void WayPointMovementController::FetchWayPoints() {
+  checkPointList.clear();
+  for (CheckPoint* cp : CheckPointsInLayingOrder(world())) {
+    checkPointList.emplace_back(cp);
+    cp->CheckPointCompleteAction.Add(this, &WayPointMovementController::MoveToPoint);
+  }
+}
+
+void WayPointMovementController::MoveToPoint() {
+  if (GameManager::instance && GameManager::instance->InBossBattle) return;
+  if (PlayerManager* pm = PlayerManager::instance) pm->MotionBeganAction.Invoke();
+  if (index < 0 || index >= static_cast<int>(checkPointList.size())) {
+    // No checkpoint left to walk to: the player stays where it stands.
+    ++index;
+    return;
+  }
+  CheckPoint* cp = checkPointList[static_cast<size_t>(index)].get();
+  _destination = (cp ? cp->transform().position() : transform().position()) + _offset;
+  if (moveRoutine) StopRoutine(moveRoutine);
+  moveRoutine = StartRoutine(Co_MoveToNextDestination());
+  ++index;
+}
+
+Routine WayPointMovementController::Co_MoveToNextDestination() {
+  co_await WaitForSeconds(1.0f);
+  for (;;) {
+    Vector3 pos = transform().position();
+    if (Equal(pos, _destination)) co_return;
+    if (mathf::Approximately(pos.x, _destination.x) && mathf::Approximately(pos.y, _destination.y) &&
+        mathf::Approximately(pos.z, _destination.z)) {
+      pos = _destination;
+    } else {
+      float t = mathf::Clamp01(Time::unscaledDeltaTime() * speed);
+      pos = pos + (_destination - pos) * t;
+    }
+    transform().SetPosition(pos);
+    if (Distance(pos, _destination) <= stoppingDistance) {
+      PlayerManager* pm = PlayerManager::instance;
+      if (pm && pm->MotionEndedAction.HasHandlers()) pm->MotionEndedAction.Invoke();
+    }
+    co_await NextFrame();
+  }
+}

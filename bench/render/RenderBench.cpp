@@ -1,0 +1,114 @@
+// Render cost on the CPU side: the demo frame and a crowd of meshes sharing a few materials,
+// on the headless device and, when a display is present, on OpenGL.
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "content/demos/Demos.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/HeadlessDevice.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderSystem.h"
+
+using namespace engine;
+
+namespace {
+
+// A hidden window and context for the GL runs; null without a display.
+struct GlContext {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  GlContext() {
+    if (!std::getenv("DISPLAY") || SDL_Init(SDL_INIT_VIDEO) != 0) return;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window) context = SDL_GL_CreateContext(window);
+  }
+  ~GlContext() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+  static GlContext& Get() {
+    static GlContext c;
+    return c;
+  }
+};
+
+bool UseDevice(World& w, bool gl, benchmark::State& state) {
+  if (!gl) return true;
+  if (!GlContext::Get().context) {
+    state.SkipWithError("no display for the GL device");
+    return false;
+  }
+  w.System<RenderSystem>().SetDevice(std::make_unique<GlDevice>());
+  return true;
+}
+
+void Report(benchmark::State& state, RenderSystem& rs) {
+  state.counters["draw_calls"] = rs.stats().drawCalls;
+  state.counters["triangles"] = rs.stats().triangles;
+  state.counters["texture_binds"] = rs.stats().textureBinds;
+}
+
+void BM_DemoFrame(benchmark::State& state) {
+  bool gl = state.range(0) != 0;
+  WorldOptions o;
+  o.quiet = true;
+  World w(o);
+  if (!UseDevice(w, gl, state)) return;
+  w.SetSceneBuilder(content::BuildRenderDemo);
+  w.LoadScene();
+  for (int i = 0; i < 3; ++i) w.Frame(1.0f / 60.0f);
+  for (auto _ : state) w.Frame(1.0f / 60.0f);
+  Report(state, w.System<RenderSystem>());
+  w.System<RenderSystem>().SetDevice(std::make_unique<HeadlessDevice>());
+}
+BENCHMARK(BM_DemoFrame)->ArgName("gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// 500 meshes (two shapes) sharing 10 materials must batch into at most 60 draw calls.
+void BM_FiveHundredMeshes(benchmark::State& state) {
+  bool gl = state.range(0) != 0;
+  WorldOptions o;
+  o.quiet = true;
+  World w(o);
+  if (!UseDevice(w, gl, state)) return;
+  GameObject* cam = w.CreateObject("Cam");
+  cam->transform().SetPosition({0, 20, -30});
+  cam->transform().LookAt(Vector3(0, 0, 0));
+  cam->AddComponent<Camera>();
+  w.CreateObject("Sun")->AddComponent<Light>()->transform().SetRotation(Euler(50, 30, 0));
+  std::vector<std::shared_ptr<Material>> mats;
+  for (int i = 0; i < 10; ++i) {
+    mats.push_back(std::make_shared<Material>("Lit"));
+    mats.back()->SetColor(Color(0.1f * static_cast<float>(i), 0.5f, 0.8f));
+  }
+  auto box = CreateBoxMesh(), ball = CreateSphereMesh(0.5f, 1);
+  for (int i = 0; i < 500; ++i) {
+    GameObject* go = w.CreateObject("Item");
+    go->transform().SetPosition({static_cast<float>(i % 25) - 12, 0, static_cast<float>(i / 25) - 10});
+    go->AddComponent<MeshFilter>()->SetSharedMesh(i % 3 ? box : ball);
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(mats[static_cast<size_t>(i % 10)]);
+  }
+  w.Frame(1.0f / 60.0f);
+  for (auto _ : state) w.Frame(1.0f / 60.0f);
+  Report(state, w.System<RenderSystem>());
+  if (w.System<RenderSystem>().stats().drawCalls > 60) state.SkipWithError("more than 60 draw calls");
+  w.System<RenderSystem>().SetDevice(std::make_unique<HeadlessDevice>());
+}
+BENCHMARK(BM_FiveHundredMeshes)->ArgName("gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "content/GameScene.h"
 #include "content/demos/Demos.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppSettings.h"
@@ -45,7 +46,7 @@ std::string DemoList() {
 }
 
 std::string DemoHelp() {
-  std::string s = "Scene to run: ";
+  std::string s = "Run a demo scene instead of the game:";
   for (const auto& d : content::Demos()) s += "\n  " + std::string(d.name) + ": " + std::string(d.description);
   return s;
 }
@@ -59,7 +60,7 @@ int Run(int argc, char** argv) {
   int frames = -1;
   float dt = 1.0f / 60.0f;
   uint64_t seed = 1;
-  std::string screen = "1080x1920", dataDir, demo = "core";
+  std::string screen = "1080x1920", dataDir, demo;
 
   cli.add_flag("--headless", headless, "Run without a window: fixed frame time, scripted input");
   cli.add_option("--frames", frames, "Frames to run (headless default 600; windowed: until closed)")
@@ -90,8 +91,12 @@ int Run(int argc, char** argv) {
 
   if (!ParseScreen(screen, s.screenWidth, s.screenHeight))
     return Fail("--screen: expected WIDTHxHEIGHT in pixels, like 1080x1920, not \"" + screen + "\"");
-  const content::DemoEntry* scene = content::FindDemo(demo);
-  if (!scene) return Fail("--demo: no demo named \"" + demo + "\" (demos: " + DemoList() + ")");
+  // The game by default; a demo scene only when asked for.
+  const content::DemoEntry* scene = nullptr;
+  if (!demo.empty()) {
+    scene = content::FindDemo(demo);
+    if (!scene) return Fail("--demo: no demo named \"" + demo + "\" (demos: " + DemoList() + ")");
+  }
 
   std::optional<engine::InputScript> script;
   if (!s.inputPath.empty()) {
@@ -130,8 +135,17 @@ int Run(int argc, char** argv) {
   world.resources().SetDataDirectories(s.dataDirectories);
   if (script) world.System<engine::ScriptedInput>().Play(std::move(*script));
 
-  world.SetSceneBuilder(scene->build);
+  content::SceneError sceneError;
+  if (scene) {
+    world.SetSceneBuilder(scene->build);
+  } else {
+    world.SetService(&sceneError);
+    content::RegisterGameTemplates(world);
+    world.SetSceneBuilder(&content::BuildGameScene);
+  }
   world.LoadScene();
+  // Bad data stops the game before it starts: nothing half-laid is ever played.
+  if (sceneError.failed()) return Fail(sceneError.message);
 
   int code = 0;
   if (s.headless) {

@@ -1,13 +1,27 @@
 #include "content/GameScene.h"
 
 #include "content/Screens.h"
+#include "content/templates/Effects.h"
+#include "content/templates/Enemies.h"
 #include "content/templates/Tiles.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppSettings.h"
 #include "engine/platform/PlayerPrefs.h"
-#ifdef DEFLECT_HAS_ANALYTICS
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "src/analytics/AnalyticsManager.h"
-#endif
+#include "src/analytics/AnalyticsSdkInit.h"
+#include "src/analytics/SocialSdkInit.h"
+#include "src/game/SpawnManager.h"
+#include "src/game/WayPointMovementController.h"
+#include "src/player/HealthBarHandler.h"
+#include "src/presentation/CameraFollow.h"
+#include "src/presentation/CameraMovement.h"
+#include "src/presentation/CameraShake.h"
+#include "src/presentation/ObjectPooler.h"
+#include "src/presentation/ParticlePooler.h"
+#include "src/presentation/UIParticleManager.h"
+#include "src/presentation/VFXManager.h"
 #include "src/game/GameManager.h"
 #include "src/game/LevelLoader.h"
 #include "src/game/PlayerManager.h"
@@ -15,9 +29,7 @@
 #include "src/sword/Sword.h"
 #include "src/ui/UIController.h"
 #include "src/ui/UINavigationController.h"
-#ifdef DEFLECT_HAS_NAVIGATION
 #include "engine/navigation/NavMeshSurface.h"
-#endif
 
 using namespace engine;
 
@@ -48,6 +60,14 @@ bool CheckTuning(const Json& tuning, std::string* where) {
       {"GameManager", "parriesBeforeAttackMode", Field::Int}, {"GameManager", "AttackModeTime", Field::Number},
       {"GameManager", "TimeToParry", Field::Number},      {"LevelLoader", "spawnPosition", Field::Vector3},
       {"LevelLoader", "nextSpawnPointOffset", Field::Vector3}, {"PlayerManager", "maxLives", Field::Int},
+      {"Player", "position", Field::Vector3},
+      {"WayPointMovementController", "_offset", Field::Vector3}, {"WayPointMovementController", "speed", Field::Number},
+      {"WayPointMovementController", "stoppingDistance", Field::Number},
+      {"CameraFollow", "offset", Field::Vector3}, {"CameraFollow", "zoomInOffset", Field::Vector3},
+      {"CameraFollow", "smoothSpeed", Field::Number}, {"CameraFollow", "zoomedSmoothSpeed", Field::Number},
+      {"CameraFollow", "zoomOutDelay", Field::Number}, {"CameraFollow", "pitch", Field::Number},
+      {"CameraShake", "shakeDuration", Field::Number}, {"CameraShake", "shakeAmount", Field::Number},
+      {"HealthBarHandler", "lerpSpeed", Field::Number}, {"UIParticleManager", "particleDisableTime", Field::Number},
   };
   if (!tuning.is_object()) {
     *where = "expected an object of component sections";
@@ -111,6 +131,25 @@ bool ReadGameData(World& world, GameData* data, std::string* message) {
     *message = res.FindDataFile("tiles.json") + ": expected an object keyed by tile template path";
     return false;
   }
+  for (auto it = tiles->begin(); it != tiles->end(); ++it) {
+    TileCheckpoint checkpoint;
+    if (!ReadTileCheckpoint(it.value(), &checkpoint, &where)) {
+      *message = res.FindDataFile("tiles.json") + ": " + it.key() + ": " + where;
+      return false;
+    }
+  }
+  // Enemy tuning is optional; when present it must at least be an object of kinds.
+  if (!res.FindDataFile("enemies.json").empty()) {
+    const Json* enemies = res.LoadJson("enemies.json", &err);
+    if (!enemies) {
+      *message = err.text();
+      return false;
+    }
+    if (!enemies->is_object()) {
+      *message = res.FindDataFile("enemies.json") + ": expected an object keyed by enemy template path";
+      return false;
+    }
+  }
   return true;
 }
 
@@ -120,9 +159,64 @@ Vector3 ReadVector(const Json& section, const char* field, Vector3 fallback) {
   return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
 
+float ReadFloat(const Json& section, const char* field, float fallback) {
+  return section.contains(field) ? section[field].get<float>() : fallback;
+}
+
+// Pools by index: 0 rifle bullets, 1 glove projectiles, 2 explosions (drawn by nobody),
+// 3 deflection sparks, 4 saber-throw hits.
+void BuildPools(World& world) {
+  GameObject* pools = world.CreateObject("Pools");
+  auto* pooler = pools->AddComponent<ObjectPooler>();
+  pooler->PoolObjectList = {{"Bullet", {}, 24},
+                            {"GloveProjectile", {}, 8},
+                            {"Explosion", {}, 3},
+                            {"DeflectionSpark", {}, 8},
+                            {"ThrowHitEffect", {}, 6}};
+  auto* particles = pools->AddComponent<ParticlePooler>();
+  particles->ParticleTemplateList = {{"Confetti", {}, 2}, {"Sparkle", {}, 4}, {"Explosion", {}, 3}};
+  pools->AddComponent<VFXManager>();
+}
+
+// The main camera behind and above the player, and the sun.
+void BuildCameraAndLight(World& world, const Json* tuning, GameObject* player) {
+  const Json& follow = Section(tuning, "CameraFollow");
+  const Json& shake = Section(tuning, "CameraShake");
+  // The follower moves the rig in world space; the shake jitters the camera inside it.
+  GameObject* rig = world.CreateObject("CameraRig");
+  auto* cf = rig->AddComponent<CameraFollow>();
+  cf->offset = ReadVector(follow, "offset", {0, 3.4f, -6.0f});
+  cf->smoothSpeed = ReadFloat(follow, "smoothSpeed", 4.0f);
+  cf->SetTarget(player);
+  cf->SetZoom(ReadVector(follow, "zoomInOffset", {0, 2.4f, -3.8f}), ReadFloat(follow, "zoomedSmoothSpeed", 3.0f),
+              ReadFloat(follow, "zoomOutDelay", 1.0f));
+  rig->transform().SetPositionAndRotation(player->transform().position() + cf->offset,
+                                          Euler(ReadFloat(follow, "pitch", 12.0f), 0, 0));
+  rig->AddComponent<CameraMovement>();
+  GameObject* cam = world.CreateObject("MainCamera", &rig->transform());
+  cam->SetTag("MainCamera");
+  auto* camera = cam->AddComponent<Camera>();
+  camera->fieldOfView = 60;
+  camera->backgroundColor = Color::Hex(0x1b2030);
+  auto* cs = cam->AddComponent<CameraShake>();
+  cs->shakeDuration = ReadFloat(shake, "shakeDuration", 0.35f);
+  cs->shakeAmount = ReadFloat(shake, "shakeAmount", 0.25f);
+
+  GameObject* sun = world.CreateObject("Sun");
+  sun->transform().SetRotation(Euler(50, -35, 0));
+  auto* light = sun->AddComponent<Light>();
+  light->intensity = 1.1f;
+  light->shadowDistance = 45;
+}
+
 }  // namespace
 
-void RegisterGameTemplates(World& world) { RegisterTileTemplates(world); }
+void RegisterGameTemplates(World& world) {
+  RegisterTileTemplates(world);
+  RegisterEnemyTemplates(world);
+  RegisterEffectTemplates(world);
+  RegisterScreenTemplates(world);
+}
 
 bool CheckGameData(World& world, std::string* message) {
   GameData data;
@@ -146,15 +240,17 @@ void BuildGameScene(World& world) {
   GameObject* managers = world.CreateObject("GameManager");
   auto* gm = managers->AddComponent<GameManager>();
   gm->ApplyTuning(Section(data.tuning, "GameManager"));
-#ifdef DEFLECT_HAS_ANALYTICS
+  managers->AddComponent<AnalyticsSdkInit>();
+  managers->AddComponent<SocialSdkInit>();
   managers->AddComponent<AnalyticsManager>();
-#endif
-#ifdef DEFLECT_HAS_NAVIGATION
   GameObject* nav = world.CreateObject("NavMeshSurface");
   gm->m_navmeshSurface = nav->AddComponent<NavMeshSurface>();
-#endif
+  BuildPools(world);
+  auto* spawner = world.CreateObject("SpawnManager")->AddComponent<SpawnManager>();
+  gm->spawnerObject = spawner;
 
   GameObject* player = world.CreateObject("Player");
+  player->transform().SetPosition(ReadVector(Section(data.tuning, "Player"), "position", {0, 0, 0}));
   auto* pm = player->AddComponent<PlayerManager>();
   pm->ApplyTuning(Section(data.tuning, "PlayerManager"));
   GameObject* swordObject = world.CreateObject("Sword", &player->transform());
@@ -164,9 +260,21 @@ void BuildGameScene(World& world) {
   pm->m_sword = sword;
   pm->m_hand = hand;
   gm->PlayerCharacter = player;
-  // The waypoint mover goes on the player here and becomes the loader's PlayerObject.
+  // Created after the game manager, so the mover's time scale of 1.5 is the one in force.
+  auto* mover = player->AddComponent<WayPointMovementController>();
+  const Json& moverTuning = Section(data.tuning, "WayPointMovementController");
+  mover->_offset = ReadVector(moverTuning, "_offset", mover->_offset);
+  mover->speed = ReadFloat(moverTuning, "speed", mover->speed);
+  mover->stoppingDistance = ReadFloat(moverTuning, "stoppingDistance", 0.5f);
+  BuildCameraAndLight(world, data.tuning, player);
 
   BuildScreens(world, gm);
+  GameObject* hud = world.CreateObject("HUDFeedback");
+  hud->AddComponent<HealthBarHandler>()->lerpSpeed =
+      ReadFloat(Section(data.tuning, "HealthBarHandler"), "lerpSpeed", 6.0f);
+  auto* bursts = hud->AddComponent<UIParticleManager>();
+  bursts->unlockUIParticle = std::string(kUnlockBurstTemplate);
+  bursts->particleDisableTime = ReadFloat(Section(data.tuning, "UIParticleManager"), "particleDisableTime", 1.5f);
 
   GameObject* loaderObject = world.CreateObject("LevelLoader");
   auto* loader = loaderObject->AddComponent<LevelLoader>();
@@ -174,13 +282,22 @@ void BuildGameScene(World& world) {
   loader->levelDataList = std::move(data.levels);
   loader->spawnPosition = ReadVector(loaderTuning, "spawnPosition", loader->spawnPosition);
   loader->nextSpawnPointOffset = ReadVector(loaderTuning, "nextSpawnPointOffset", loader->nextSpawnPointOffset);
-  // The checkpoint spawner becomes the loader's and the game manager's spawnerObject here.
+  loader->spawnerObject = spawner;
+  loader->PlayerObject = mover;
 
   // The end report of a headless run: the stored level and the lives left.
   if (auto* settings = world.GetService<AppSettings>()) {
     settings->endFields["gameflow"] = [](Json& f) {
       f["currentLevel"] = PlayerPrefs::GetInt("CurrentLevel", 0);
       f["lives"] = PlayerManager::instance ? PlayerManager::instance->CurrentLives() : 0;
+      World* w = World::Current();
+      SpawnManager* spawner = w ? w->FindObjectOfType<SpawnManager>(true) : nullptr;
+      f["checkPointIndex"] = spawner ? spawner->CheckPointIndex() : 0;
+      if (GameManager* gm = GameManager::instance; gm && gm->PlayerCharacter) {
+        Vector3 p = gm->PlayerCharacter->transform().position();
+        f["playerPosition"] = {p.x, p.y, p.z};
+      }
+      f["invincible"] = PlayerManager::instance && PlayerManager::instance->PlayerInvincible();
     };
   }
 }

@@ -11,6 +11,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UIParticleBurst.h"
+#include "engine/ui/UiFactory.h"
 #include "src/game/GameManager.h"
 #include "src/ui/UIController.h"
 #include "src/ui/UINavigationController.h"
@@ -178,6 +180,17 @@ void BuildScreens(World& world, GameManager* gm) {
   for (GameObject* panel : {home, play, end, fail}) panel->SetActive(false);
   w.healthBarPanel->SetActive(false);
   for (Text* hint : {w.saberModeTMP, w.forceModeTMP, w.attackBossTMP}) hint->gameObject().SetActive(false);
+}
+
+void RegisterScreenTemplates(World& world) {
+  world.resources().RegisterTemplate(std::string(kUnlockBurstTemplate), [](World& w) {
+    GameObject* go = ui::CreateObject(w, std::string(kUnlockBurstTemplate), nullptr, {10, 10});
+    auto* burst = go->AddComponent<UIParticleBurst>();
+    burst->systems = {UIParticleBurst::System{}, UIParticleBurst::System{}};
+    burst->systems[1].startColor = Color(0.5f, 0.9f, 1.0f, 1);
+    burst->systems[1].endColor = Color(0.2f, 0.4f, 1.0f, 0);
+    return go;
+  });
 }
 
 }  // namespace content

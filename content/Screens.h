@@ -6,9 +6,15 @@ class World;
 }
 class GameManager;
 
+#include <string_view>
+
 namespace content {
 
+// The burst shown on the throw gauge when the saber throw unlocks.
+inline constexpr std::string_view kUnlockBurstTemplate = "UnlockBurst";
 
 void BuildScreens(engine::World& world, GameManager* gameManager);
+// Interface templates instantiated during play.
+void RegisterScreenTemplates(engine::World& world);
 
 }  // namespace content

@@ -4,6 +4,7 @@
 
 #include "content/templates/LowPoly.h"
 #include "engine/core/World.h"
+#include "src/game/CheckPoint.h"
 #include "src/game/TileTypes.h"
 
 using namespace engine;
@@ -62,14 +63,71 @@ GameObject* BuildTile(World& world, const TileLook& look) {
     AddMeshPart(world, t, "ArenaLeft", BoxMesh({1.0f, 1.0f, 10.0f}, rim), {-kTileWidth * 0.5f + 1.5f, 0.5f, 8});
     AddMeshPart(world, t, "ArenaRight", BoxMesh({1.0f, 1.0f, 10.0f}, rim), {kTileWidth * 0.5f - 1.5f, 0.5f, 8});
   }
-  // Places that the checkpoint and trap content fill; the checkpoint stands ahead of centre.
+  // The checkpoint stands ahead of centre unless tiles.json places it; fighting tiles carry one.
   GameObject* checkpoint = world.CreateObject("CheckPoint", &t);
   checkpoint->transform().SetLocalPosition({0, 0, 6});
+  TileCheckpoint authored;
+  std::string where;
+  const Json* tiles = world.resources().LoadJson("tiles.json");
+  if (tiles && tiles->is_object() && tiles->contains(look.path) &&
+      ReadTileCheckpoint((*tiles)[look.path], &authored, &where) && authored.present) {
+    checkpoint->transform().SetLocalPosition(authored.position);
+    auto* cp = checkpoint->AddComponent<CheckPoint>();
+    cp->gridData = authored.grid;
+    cp->type = static_cast<CheckPoint::EnemyType>(authored.type);
+  }
   world.CreateObject("Traps", &t);
   return root;
 }
 
 }  // namespace
+
+bool ReadTileCheckpoint(const Json& entry, TileCheckpoint* out, std::string* where) {
+  *out = TileCheckpoint{};
+  if (!entry.is_object()) {
+    *where = "expected an object (empty for a tile without a checkpoint)";
+    return false;
+  }
+  if (entry.empty()) return true;
+  out->present = true;
+  if (entry.contains("type")) {
+    const Json& t = entry["type"];
+    static const char* kNames[] = {"normalEnemy", "boss", "none"};
+    bool ok = false;
+    if (t.is_number_integer() && t.get<int>() >= 0 && t.get<int>() <= 2) {
+      out->type = t.get<int>();
+      ok = true;
+    } else if (t.is_string()) {
+      for (int i = 0; i < 3; ++i)
+        if (t.get<std::string>() == kNames[i]) {
+          out->type = i;
+          ok = true;
+        }
+    }
+    if (!ok) {
+      *where = "type: expected normalEnemy, boss or none (or 0, 1, 2)";
+      return false;
+    }
+  }
+  if (entry.contains("gridData") && !GridData::FromJson(entry["gridData"], &out->grid, where)) {
+    *where = "gridData." + *where;
+    return false;
+  }
+  if (entry.contains("position")) {
+    const Json& p = entry["position"];
+    if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number()) {
+      *where = "position: expected a list of three numbers";
+      return false;
+    }
+    out->position = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+  }
+  for (auto it = entry.begin(); it != entry.end(); ++it)
+    if (it.key() != "type" && it.key() != "gridData" && it.key() != "position") {
+      *where = it.key() + ": unknown field (expected type, gridData, position)";
+      return false;
+    }
+  return true;
+}
 
 void RegisterTileTemplates(World& world) {
   for (const TileLook& look : kTiles)

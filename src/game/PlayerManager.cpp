@@ -1,5 +1,7 @@
 #include "src/game/PlayerManager.h"
 
+#include "engine/core/World.h"
+
 #include "src/game/GameManager.h"
 #include "src/player/Hand.h"
 #include "src/sword/Sword.h"
@@ -20,6 +22,7 @@ void PlayerManager::OnDestroy() {
 // lives label's handler and the label shows the count after the loss.
 void PlayerManager::Start() {
   currentLives = maxLives;
+  TraceLives();
   ForceDisabledAction.Add(this, &PlayerManager::ActivateSword);
   ForceEnabledAction.Add(this, &PlayerManager::ActivateHand);
   LifeLostAction.Add(this, &PlayerManager::ReduceLives);
@@ -39,8 +42,13 @@ void PlayerManager::ActivateHand() {
   if (Sword* s = m_sword.get()) s->Disable();
 }
 
+void PlayerManager::TraceLives() {
+  if (world().trace().enabled()) world().trace().Emit("lives", engine::Json{{"value", currentLives}});
+}
+
 void PlayerManager::ReduceLives() {
   --currentLives;
+  TraceLives();
   if (currentLives == 0 && GameManager::instance) GameManager::instance->InvokeFailAction();
 }
 

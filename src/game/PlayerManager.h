@@ -41,6 +41,7 @@ class PlayerManager : public engine::Component {
   void ReduceLives();
   void MakePlayerInvincible();
   void EnablePlayerDamage();
+  void TraceLives();
 
   int maxLives = 3;
   int currentLives = 0;

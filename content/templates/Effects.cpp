@@ -1,0 +1,92 @@
+#include "content/templates/Effects.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitives.h"
+#include "src/presentation/AutoDestroy.h"
+
+using namespace engine;
+
+namespace content {
+
+namespace {
+
+std::shared_ptr<Material> Glow(const Color& c, float intensity) {
+  auto m = std::make_shared<Material>("Unlit");
+  m->SetColor(c);
+  m->SetFloat("_Intensity", intensity);
+  return m;
+}
+
+// A glowing ball that flies by physics and hurts the player ("Punch").
+GameObject* Projectile(World& world, const char* name, float radius, const Color& color) {
+  GameObject* go = world.CreateObject(name);
+  go->SetTag("Punch");
+  go->AddComponent<MeshFilter>()->SetSharedMesh(CreateSphereMesh(radius, 1));
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->SetSharedMaterial(Glow(color, 2.5f));
+  r->castShadows = false;
+  go->AddComponent<SphereCollider>()->SetRadius(radius * 1.2f);
+  auto* body = go->AddComponent<Rigidbody>();
+  body->SetUseGravity(false);
+  body->SetMass(0.1f);
+  return go;
+}
+
+struct Burst {
+  const char* name;
+  int count;
+  float speed;
+  float lifetime;
+  float size;
+  float gravity;
+  Color start, end;
+  float disableAfter;  // 0: left to whoever shows it
+};
+
+const Burst kBursts[] = {
+    {"Explosion", 40, 6, 0.8f, 0.45f, 0.2f, Color(1, 0.6f, 0.2f), Color(0.6f, 0.1f, 0.05f, 0), 1.5f},
+    {"DeflectionSpark", 24, 7, 0.35f, 0.12f, 0.5f, Color(1, 0.95f, 0.6f), Color(1, 0.5f, 0.1f, 0), 0.6f},
+    {"ThrowHitEffect", 30, 5, 0.5f, 0.2f, 0.0f, Color(0.4f, 0.9f, 1.0f), Color(0.1f, 0.3f, 1.0f, 0), 0},
+    {"Confetti", 80, 6, 2.5f, 0.18f, 0.6f, Color(1, 0.3f, 0.6f), Color(0.3f, 0.8f, 1.0f, 0), 3.0f},
+    {"Sparkle", 20, 2, 1.0f, 0.15f, 0.0f, Color(1, 1, 0.8f), Color(1, 0.9f, 0.4f, 0), 1.2f},
+};
+
+GameObject* BuildBurst(World& world, const Burst& b) {
+  GameObject* go = world.CreateObject(b.name);
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->loop = false;
+  ps->duration = b.lifetime;
+  ps->rateOverTime = 0;
+  ps->bursts = {{0, b.count}};
+  ps->startSpeedMin = b.speed * 0.5f;
+  ps->startSpeedMax = b.speed;
+  ps->startLifetimeMin = b.lifetime * 0.6f;
+  ps->startLifetimeMax = b.lifetime;
+  ps->startSizeMin = b.size * 0.6f;
+  ps->startSizeMax = b.size;
+  ps->spreadAngle = 180;
+  ps->gravity = b.gravity;
+  ps->sizeOverLifeEnd = 0.3f;
+  ps->startColor = b.start;
+  ps->endColor = b.end;
+  if (b.disableAfter > 0) go->AddComponent<AutoDisable>()->SetTimeToDisable(b.disableAfter);
+  return go;
+}
+
+}  // namespace
+
+void RegisterEffectTemplates(World& world) {
+  Resources& r = world.resources();
+  r.RegisterTemplate("Bullet", [](World& w) { return Projectile(w, "Bullet", 0.1f, Color(1, 0.85f, 0.3f)); });
+  r.RegisterTemplate("GloveProjectile",
+                     [](World& w) { return Projectile(w, "GloveProjectile", 0.3f, Color(0.9f, 0.15f, 0.15f)); });
+  for (const Burst& b : kBursts) r.RegisterTemplate(b.name, [b](World& w) { return BuildBurst(w, b); });
+}
+
+}  // namespace content

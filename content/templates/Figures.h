@@ -1,0 +1,23 @@
+#pragma once
+// Jointed low-poly figures: a root at the feet with named bone parts (Hips, Torso, Head, ArmL,
+// ArmR, LegL, LegR) so that animation clips and ragdolls can address them by name.
+#include "engine/math/Color.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace content {
+
+struct FigureLook {
+  engine::Color jersey;
+  engine::Color skin;
+  engine::Color trousers;
+  float scale = 1;
+};
+
+// A figure standing at the origin, facing +z, about 1.8 units tall times scale.
+engine::GameObject* BuildFigure(engine::World& world, const char* name, const FigureLook& look);
+
+}  // namespace content

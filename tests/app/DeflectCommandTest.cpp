@@ -89,7 +89,8 @@ TEST_F(DeflectCommand, BadCommandLineOrUnreadableFileGivesOneLineAndExit2) {
 
 TEST_F(DeflectCommand, HeadlessRunWritesValidJsonLinesEndingWithEnd) {
   const std::string script = Write("in.jsonl", "{\"t\":1.0,\"tap\":[540,960]}\n");
-  Result r = Run("--headless --frames 600 --trace t.jsonl --prefs prefs/p.json --seed 3 --input in.jsonl");
+  Result r = Run("--demo core --headless --frames 600 --trace t.jsonl --prefs prefs/p.json --events ev.jsonl --seed 3 "
+                 "--input in.jsonl");
   ASSERT_EQ(r.code, 0) << r.out;
 
   std::ifstream in(dir / "t.jsonl");
@@ -122,6 +123,49 @@ TEST_F(DeflectCommand, HeadlessRunWritesValidJsonLinesEndingWithEnd) {
   EXPECT_TRUE(has("prefs", ""));
   EXPECT_TRUE(has("log", "finger 0 down at (540.00, 960.00)"));  // the script reached the demo
   EXPECT_TRUE(fs::exists(dir / "prefs" / "p.json"));
+}
+
+// Bad data stops the game before it starts, naming the file and the place in it.
+TEST_F(DeflectCommand, BadDataFileExitsTwoNamingTheFileAndLine) {
+  fs::create_directories(dir / "data");
+  Write("data/levels.json", "{\"levels\": [\n  [\"spawnPoint\",]\n]}\n");
+  Result r = Run("--headless --frames 5 --data data --prefs fresh/p.json --events ev.jsonl");
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_NE(r.out.find("levels.json"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("line 2"), std::string::npos) << r.out;
+}
+
+// A fresh user's first seconds of the game: the start and level 1 reported, the home screen up.
+TEST_F(DeflectCommand, GameRunOnAFreshUserReportsTheStartAndShowsTheHomeScreen) {
+  Result r = Run("--headless --frames 30 --trace t.jsonl --prefs fresh/p.json --events ev.jsonl");
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::ifstream in(dir / "t.jsonl");
+  std::vector<Json> reports;  // analytics and social events, and panels, in order
+  std::string line;
+  while (std::getline(in, line)) {
+    Json e = Json::parse(line);
+    if (e["kind"] == "analytics" || e["kind"] == "social" || e["kind"] == "panel") reports.push_back(e);
+  }
+  auto find = [&](auto pred) {
+    for (size_t i = 0; i < reports.size(); ++i)
+      if (pred(reports[i])) return static_cast<int>(i);
+    return -1;
+  };
+  int design = find([](const Json& e) { return e.value("type", "") == "design" && e.value("name", "") == "Event_GameStart"; });
+  int socialStart = find([](const Json& e) { return e.value("type", "") == "event" && e.value("name", "") == "Event_GameStart"; });
+  int progression = find([](const Json& e) {
+    return e.value("type", "") == "progression" && e.value("status", "") == "start" && e.value("level", "") == "1";
+  });
+  int levelStart = find([](const Json& e) {
+    return e.value("name", "") == "Level_Start" && e["params"] == Json{{"Current_Level", 1}};
+  });
+  int home = find([](const Json& e) { return e.value("name", "") == "HomeScreen" && e.value("active", false); });
+  ASSERT_GE(design, 0);
+  EXPECT_GT(socialStart, design);
+  EXPECT_GT(progression, socialStart);
+  EXPECT_EQ(levelStart, progression + 1);
+  EXPECT_GE(home, 0);
+  EXPECT_TRUE(fs::exists(dir / "ev.jsonl"));
 }
 
 }  // namespace

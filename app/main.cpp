@@ -58,14 +58,14 @@ int Run(int argc, char** argv) {
   engine::AppSettings s;
   bool headless = false;
   int frames = -1;
-  float dt = 1.0f / 60.0f;
+  double dt = 1.0 / 60.0;
   uint64_t seed = 1;
   std::string screen = "1080x1920", dataDir, demo;
 
   cli.add_flag("--headless", headless, "Run without a window: fixed frame time, scripted input");
   cli.add_option("--frames", frames, "Frames to run (headless default 600; windowed: until closed)")
       ->check(CLI::Range(0, 1000000000));
-  cli.add_option("--dt", dt, "Headless frame time in seconds (default 1/60)")->check(CLI::Range(1e-4f, 1.0f));
+  cli.add_option("--dt", dt, "Headless frame time in seconds (default 1/60)")->check(CLI::Range(1e-4, 1.0));
   cli.add_option("--seed", seed, "Seed of the random generator (default 1)");
   cli.add_option("--input", s.inputPath, "Input script to play (JSON Lines, see docs/input-script.md)");
   cli.add_option("--trace", s.tracePath, "Write the trace here (JSON Lines, see docs/trace.md)");

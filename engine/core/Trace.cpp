@@ -1,6 +1,7 @@
 #include "engine/core/Trace.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Time.h"
@@ -22,7 +23,8 @@ void Trace::Emit(const char* kind, const Json& fields) {
   if (!enabled()) return;
   Json e = Json::object();
   e["frame"] = clock_.frameCount;
-  e["time"] = clock_.time;
+  // Microseconds are plenty and keep float steps from printing as 0.016666667535901070.
+  e["time"] = std::round(clock_.time * 1e6) / 1e6;
   e["kind"] = kind;
   if (fields.is_object())
     for (auto it = fields.begin(); it != fields.end(); ++it) e[it.key()] = it.value();

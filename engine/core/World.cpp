@@ -364,25 +364,33 @@ void World::RunPhase(std::vector<Component*>& list, void (Component::*hook)()) {
   }
 }
 
-void World::Frame(float realDt) {
+void World::ApplicationResumed() {
+  std::vector<Ref<Component>> targets;
+  for (Component* c : allComponents_)
+    if (c->created_ && c->gameObject().activeInHierarchy_) targets.emplace_back(c);
+  for (auto& r : targets)
+    if (Component* c = r.get()) c->OnApplicationResume();
+}
+
+void World::Frame(double realDt) {
   assert(!inFrame_ && "World::Frame is not re-entrant");
   g_current = this;
   inFrame_ = true;
   if (realDt < 0) realDt = 0;
   clock_.frameCount++;
-  clock_.unscaledDeltaTime = realDt;
+  clock_.unscaledDeltaTime = static_cast<float>(realDt);
   clock_.unscaledTime += realDt;
-  float capped = std::min(realDt, clock_.maximumDeltaTime);
-  float dt = capped * clock_.timeScale;
+  const double scaled = std::min(realDt, static_cast<double>(clock_.maximumDeltaTime)) * clock_.timeScale;
+  const float dt = static_cast<float>(scaled);
   clock_.deltaTime = dt;
-  clock_.time += dt;
+  clock_.time += scaled;
 
   ForEachSystem([&](WorldSystem& s) { s.OnInputSample(); });
   input_.BeginFrame(clock_.unscaledTime);
 
   FlushStarts();
 
-  clock_.physicsAccumulator += dt;
+  clock_.physicsAccumulator += scaled;
   const float step = clock_.fixedDeltaTime;
   while (step > 0 && clock_.physicsAccumulator >= step - kTimeEpsilon) {
     clock_.physicsAccumulator -= step;

@@ -120,8 +120,11 @@ class World {
   size_t objectCount() const;
 
   // --- frame ---
-  // Runs one frame of realDeltaTime real seconds.
-  void Frame(float realDeltaTime);
+  // Runs one frame of realDeltaTime real seconds (double, so fixed steps add up exactly).
+  void Frame(double realDeltaTime);
+  // The application came back to the foreground: OnApplicationResume on every component of an
+  // active object, in creation order.
+  void ApplicationResumed();
   bool inFrame() const { return inFrame_; }
 
   // --- scene ---

@@ -14,7 +14,7 @@ namespace engine {
 struct AppSettings {
   bool headless = false;
   int frames = -1;               // frames to run; -1 until the window closes
-  float frameTime = 1.0f / 60;   // headless frame time, seconds
+  double frameTime = 1.0 / 60;   // headless frame time, seconds
   uint64_t seed = 1;
   int screenWidth = 1080;
   int screenHeight = 1920;

@@ -9,7 +9,7 @@ static WorldOptions TestOptions(uint64_t seed) {
   return o;
 }
 
-TestWorld::TestWorld(float frameTime, uint64_t seed) : world_(TestOptions(seed)), frameTime_(frameTime) {
+TestWorld::TestWorld(double frameTime, uint64_t seed) : world_(TestOptions(seed)), frameTime_(frameTime) {
   world_.trace().SetCapture(true);
 }
 

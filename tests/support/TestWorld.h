@@ -11,11 +11,11 @@ namespace engine::test {
 
 class TestWorld {
  public:
-  explicit TestWorld(float frameTime = 1.0f / 60.0f, uint64_t seed = 1);
+  explicit TestWorld(double frameTime = 1.0 / 60.0, uint64_t seed = 1);
 
   World& world() { return world_; }
   World* operator->() { return &world_; }
-  float frameTime() const { return frameTime_; }
+  double frameTime() const { return frameTime_; }
 
   void Step(int frames = 1);
   // Steps until at least this many game seconds have passed.
@@ -39,7 +39,7 @@ class TestWorld {
 
  private:
   World world_;
-  float frameTime_;
+  double frameTime_;
 };
 
 }  // namespace engine::test

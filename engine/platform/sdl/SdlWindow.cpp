@@ -14,6 +14,7 @@
 #include <stb/stb_easy_font.h>
 
 #include "engine/core/World.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/WindowedRunner.h"
 #include "engine/platform/sdl/SdlInput.h"
 #include "engine/render/GlDevice.h"
@@ -111,8 +112,12 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
   rs.SetDevice(std::move(device));
   if (world.options().echoLog) Debug::Log("render: " + gl.description());
 
+  // The phone's vibration service: a real rumble when a haptic device is present.
+  Haptics haptics(OpenSdlHapticDevice());
+  if (!world.GetService<Haptics>()) world.SetService(&haptics);
+
   SdlInput input;
-  bool showStats = false, running = true;
+  bool showStats = false, running = true, lostFocus = false;
   int frames = 0;
   float fps = 0;
   Uint64 freq = SDL_GetPerformanceFrequency(), last = SDL_GetPerformanceCounter();
@@ -125,13 +130,23 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) running = false;
       if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) showStats = !showStats;
+      // Coming back to the window (or the foreground on a phone) is the application resuming.
+      bool away = e.type == SDL_APP_WILLENTERBACKGROUND ||
+                  (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+      bool back = e.type == SDL_APP_DIDENTERFOREGROUND ||
+                  (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+      if (away) lostFocus = true;
+      if (back && lostFocus) {
+        lostFocus = false;
+        world.ApplicationResumed();
+      }
       input.Handle(e, world.input(), map);
     }
     if (!running) break;
     Uint64 now = SDL_GetPerformanceCounter();
-    float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
+    double dt = static_cast<double>(now - last) / static_cast<double>(freq);
     last = now;
-    if (dt > 0) fps = fps == 0 ? 1.0f / dt : fps * 0.95f + 0.05f / dt;
+    if (dt > 0) fps = fps == 0 ? static_cast<float>(1.0 / dt) : fps * 0.95f + static_cast<float>(0.05 / dt);
     if (showStats) QueueStatsOverlay(rs.overlay(), rs.stats(), fps, world.screenHeight());
     world.Frame(dt);
     int dw = 0, dh = 0;
@@ -151,6 +166,7 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
     std::printf("stats: draw calls %d, triangles %d, texture binds %d, render textures %d\n", s.drawCalls, s.triangles,
                 s.textureBinds, s.renderTextures);
   }
+  if (world.GetService<Haptics>() == &haptics) world.SetService<Haptics>(nullptr);
   // GL objects go while the context still exists.
   rs.SetDevice(std::make_unique<HeadlessDevice>());
   SDL_GL_DeleteContext(context);

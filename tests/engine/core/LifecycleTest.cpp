@@ -126,4 +126,22 @@ TEST_F(LifecycleTest, QueriesNewestFirstAndTagsInCreationOrder) {
   EXPECT_EQ(tw->FindGameObjectsWithTag("Enemy").size(), 1u);
 }
 
+TEST_F(LifecycleTest, ApplicationResumeReachesComponentsOfActiveObjectsOnly) {
+  struct Resumable : Component {
+    int resumes = 0;
+    void OnApplicationResume() override { ++resumes; }
+  };
+  test::TestWorld tw;
+  auto* on = tw->CreateObject("on")->AddComponent<Resumable>();
+  auto* disabled = tw->CreateObject("disabled")->AddComponent<Resumable>();
+  disabled->SetEnabled(false);
+  GameObject* inactive = tw->CreateObject("inactive");
+  auto* off = inactive->AddComponent<Resumable>();
+  inactive->SetActive(false);
+  tw->ApplicationResumed();
+  EXPECT_EQ(on->resumes, 1);
+  EXPECT_EQ(disabled->resumes, 1);  // like pause notices, it reaches disabled components too
+  EXPECT_EQ(off->resumes, 0);
+}
+
 }  // namespace

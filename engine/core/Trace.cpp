@@ -23,8 +23,7 @@ void Trace::Emit(const char* kind, const Json& fields) {
   if (!enabled()) return;
   Json e = Json::object();
   e["frame"] = clock_.frameCount;
-  // Microseconds are plenty and keep float steps from printing as 0.016666667535901070.
-  e["time"] = std::round(clock_.time * 1e6) / 1e6;
+  e["time"] = timestamp();
   e["kind"] = kind;
   if (fields.is_object())
     for (auto it = fields.begin(); it != fields.end(); ++it) e[it.key()] = it.value();
@@ -35,6 +34,9 @@ void Trace::Emit(const char* kind, const Json& fields) {
   }
   if (capture_) events_.push_back(std::move(e));
 }
+
+// Microseconds are plenty and keep float steps from printing as 0.016666667535901070.
+double Trace::timestamp() const { return std::round(clock_.time * 1e6) / 1e6; }
 
 void Trace::Flush() {
   if (file_) std::fflush(file_);

@@ -24,6 +24,8 @@ class Trace {
   // fields: an object; its keys follow frame, time and kind.
   void Emit(const char* kind, const Json& fields = Json::object());
   void Flush();
+  // The time stamp events get: game time to the microsecond.
+  double timestamp() const;
 
   const std::vector<Json>& captured() const { return events_; }
   void ClearCaptured() { events_.clear(); }

@@ -30,7 +30,7 @@ bool SdkEventSink::Report(const char* kind, const Json& fields) {
   if (path_.empty()) return true;
   Json e = Json::object();
   e["frame"] = world_.clock().frameCount;
-  e["time"] = world_.clock().time;
+  e["time"] = world_.trace().timestamp();
   e["kind"] = kind;
   for (auto it = fields.begin(); it != fields.end(); ++it) e[it.key()] = it.value();
   std::string line = e.dump(-1, ' ', false, Json::error_handler_t::replace);

@@ -8,9 +8,7 @@
 #include "src/game/LevelReports.h"
 #include "src/sword/Sword.h"
 #include "src/ui/UIController.h"
-#ifdef DEFLECT_HAS_NAVIGATION
 #include "engine/navigation/NavMeshSurface.h"
-#endif
 
 using namespace engine;
 
@@ -111,9 +109,7 @@ void GameManager::IncrementLevelNum() {
 void GameManager::ReloadScene() { world().ReloadScene(); }
 
 void GameManager::RebuildNavMesh() {
-#ifdef DEFLECT_HAS_NAVIGATION
-  if (auto* surface = dynamic_cast<NavMeshSurface*>(m_navmeshSurface.get())) surface->BuildNavMesh();
-#endif
+  if (NavMeshSurface* surface = m_navmeshSurface.get()) surface->BuildNavMesh();
 }
 
 void GameManager::ApplyTuning(const Json& section) {

@@ -8,6 +8,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/navigation/NavMeshSurface.h"
 #include "src/game/ISpawnerInterface.h"
 #include "src/input/CharacterBehaviour.h"
 #include "src/input/InputType.h"
@@ -38,9 +39,8 @@ class GameManager : public engine::Component {
   std::vector<engine::Ref<CharacterBehaviour>> charactersList;
 
  public:
-  // The surface rebuilt after the level is laid. Held as a plain component so that the game
-  // flow does not depend on the navigation library being built; see RebuildNavMesh.
-  engine::Ref<engine::Component> m_navmeshSurface;
+  // The surface rebuilt after the level is laid.
+  engine::Ref<engine::NavMeshSurface> m_navmeshSurface;
   bool InvertControls = false;
 
  private:

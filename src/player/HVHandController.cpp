@@ -8,9 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
-#ifdef DEFLECT_PLAYER_WITH_RENDER
 #include "engine/render/Camera.h"
-#endif
 
 using namespace engine;
 
@@ -57,9 +55,7 @@ Vector3 HVHandController::CameraCanvasPoint(const Canvas& c, Vector2 screen) {
   GameObject* cam = c.worldCamera.get();
   // Without a camera the canvas lies over the screen like an overlay.
   if (!cam) return Vector3(screen.x, screen.y, 0);
-#ifdef DEFLECT_PLAYER_WITH_RENDER
   if (auto* camera = cam->GetComponent<Camera>()) return camera->ScreenToWorldPoint({screen.x, screen.y, c.planeDistance});
-#endif
   // A camera object without a Camera: use the projection the canvas places itself with.
   const World& w = c.world();
   float width = static_cast<float>(w.screenWidth()), height = static_cast<float>(w.screenHeight());

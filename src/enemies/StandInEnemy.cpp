@@ -10,6 +10,12 @@ void StandInEnemy::Start() {
   // Like the runner and the boss, it takes its target from the game manager itself.
   if (GameManager* gm = GameManager::instance) Player = gm->PlayerCharacter;
   InitialiseEnemy();
+  // Stand facing the player across the level.
+  if (GameObject* p = Player.get()) {
+    Vector3 toPlayer = p->transform().position() - transform().position();
+    toPlayer.y = 0;
+    if (SqrMagnitude(toPlayer) > 1e-6f) transform().SetRotation(LookRotation(toPlayer));
+  }
   if (GameManager* gm = GameManager::instance) gm->SuscribeBehaviour(this);
 }
 

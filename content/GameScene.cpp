@@ -12,6 +12,8 @@
 #include "src/analytics/AnalyticsManager.h"
 #include "src/analytics/AnalyticsSdkInit.h"
 #include "src/analytics/SocialSdkInit.h"
+#include "src/enemies/StandInTapKiller.h"
+#include "src/input/InputSystem.h"
 #include "src/game/SpawnManager.h"
 #include "src/game/WayPointMovementController.h"
 #include "src/player/HealthBarHandler.h"
@@ -240,6 +242,7 @@ void BuildGameScene(World& world) {
   GameObject* managers = world.CreateObject("GameManager");
   auto* gm = managers->AddComponent<GameManager>();
   gm->ApplyTuning(Section(data.tuning, "GameManager"));
+  managers->AddComponent<InputSystem>();
   managers->AddComponent<AnalyticsSdkInit>();
   managers->AddComponent<SocialSdkInit>();
   managers->AddComponent<AnalyticsManager>();
@@ -262,6 +265,8 @@ void BuildGameScene(World& world) {
   gm->PlayerCharacter = player;
   // Created after the game manager, so the mover's time scale of 1.5 is the one in force.
   auto* mover = player->AddComponent<WayPointMovementController>();
+  // Until the saber fights, a tap on a stand-in enemy strikes it down.
+  player->AddComponent<StandInTapKiller>();
   const Json& moverTuning = Section(data.tuning, "WayPointMovementController");
   mover->_offset = ReadVector(moverTuning, "_offset", mover->_offset);
   mover->speed = ReadFloat(moverTuning, "speed", mover->speed);

@@ -7,6 +7,7 @@
 #include "src/game/GameManager.h"
 #include "src/game/PlayerManager.h"
 #include "src/game/WayPointMovementController.h"
+#include "engine/render/Camera.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -78,6 +79,21 @@ TEST_F(Checkpoints, EachCompletionWalksThePlayerAndTheFourthSpawnWins) {
   EXPECT_EQ(progression.back().value("status", ""), "complete");
   tw.RunFor(2.05f);
   EXPECT_TRUE(tw->Find("EndScreen") && tw->Find("EndScreen")->activeInHierarchy());
+}
+
+TEST_F(Checkpoints, ATapOnAStandInEnemyStrikesItDown) {
+  tw.Step();
+  std::vector<EnemyBehaviour*> enemies = Enemies();
+  ASSERT_EQ(enemies.size(), 3u);
+  Ref<EnemyBehaviour> target(enemies[1]);
+  Vector3 torso = target->transform().position() + Vector3(0, 1.3f, 0);
+  Vector3 screen = Camera::main()->WorldToScreenPoint(torso);
+  tw.TouchBegan({screen.x, screen.y});
+  tw.Step(2);
+  tw.TouchEnded({screen.x, screen.y});
+  tw.Step(2);
+  EXPECT_FALSE(target);
+  EXPECT_EQ(Enemies().size(), 2u);
 }
 
 TEST_F(Checkpoints, ThreeLostLivesFailTheLevelOnce) {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "content/demos/Demos.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
 #include "engine/animation/Tween.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -29,14 +31,11 @@ using namespace engine;
 
 constexpr unsigned kInk = 0x1E2A44, kMuted = 0x6B7894, kAccent = 0x3478F6, kGreen = 0x2BB673, kCard = 0xF7F9FC;
 
-// Drives the gallery: the click counter, the gauge's sweep, the figure's wave.
+// Drives the gallery: the click counter and the gauge's sweep.
 class UiGallery : public Component {
  public:
   Ref<Text> clicksLabel, sliderLabel, gaugeLabel, toggleLabel;
   Ref<Image> gauge;
-  Ref<GameObject> upperArm, forearm;
-  Ref<RectTransform> hips;
-  Vector2 hipsHome{0, 0};
   Ref<UIParticleBurst> burst;
   Ref<Slider> slider;
 
@@ -58,9 +57,6 @@ class UiGallery : public Component {
     float fill = mathf::Clamp01(mathf::Repeat(t, 3.6f) / 3.0f);
     if (gauge) gauge->SetFillAmount(fill);
     if (gaugeLabel) gaugeLabel->text = std::to_string(static_cast<int>(std::lround(fill * 100))) + "%";
-    if (upperArm) upperArm->transform().SetLocalRotation(Euler(0, 0, 150 + 25 * std::sin(t * 5)));
-    if (forearm) forearm->transform().SetLocalRotation(Euler(0, 0, 30 + 30 * std::sin(t * 5 + 0.8f)));
-    if (hips) hips->SetAnchoredPosition(hipsHome + Vector2(0, 8 * std::abs(std::sin(t * 2.5f))));
   }
 
  private:
@@ -219,11 +215,18 @@ void BuildUiDemo(World& world) {
   head->raycastTarget = false;
   Limb(world, "ArmL", hips, {-30, 110}, 90, 26, body2)->SetLocalRotation(Euler(0, 0, -20));
   Transform* upper = Limb(world, "ArmR", hips, {30, 110}, 70, 26, body2);
-  Transform* fore = Limb(world, "ForearmR", upper, {0, -25}, 64, 24, body2);  // from the rect centre: near the elbow
-  driver->upperArm = &upper->gameObject();
-  driver->forearm = &fore->gameObject();
-  driver->hips = figure->GetComponent<RectTransform>();
-  driver->hipsHome = driver->hips->anchoredPosition();
+  Limb(world, "ForearmR", upper, {0, -25}, 64, 24, body2);  // from the rect centre: near the elbow
+  // The wave is a looping clip on the legacy player: the raised arm swings, the forearm
+  // follows a beat later and the figure bobs.
+  auto wave = std::make_shared<AnimationClip>("Wave", 1.2f, true);
+  const Vector3 home = figure->transform().localPosition();
+  for (int i = 0; i <= 12; ++i) {
+    float t = 1.2f * static_cast<float>(i) / 12.0f, phase = 6.2831853f * static_cast<float>(i) / 12.0f;
+    wave->EulerKey("ArmR", t, {0, 0, 150 + 25 * std::sin(phase)});
+    wave->EulerKey("ArmR/ForearmR", t, {0, 0, 30 + 30 * std::sin(phase + 0.8f)});
+    wave->PositionKey("", t, home + Vector3(0, 8 * std::abs(std::sin(phase)), 0));
+  }
+  figure->AddComponent<Animation>()->clip = wave;
 
   Image* track = ui::CreatePanel(world, "Track", s, {460, 14}, Color::Hex(0xC5CFDD), 7);
   track->rectTransform()->SetAnchoredPosition({130, -60});

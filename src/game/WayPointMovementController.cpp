@@ -47,7 +47,9 @@ Routine WayPointMovementController::Co_MoveToNextDestination() {
   co_await WaitForSeconds(1.0f);
   for (;;) {
     Vector3 pos = transform().position();
-    if (Equal(pos, _destination)) co_return;
+    // Exact: the library's vector tolerance is looser than the per-coordinate one near 10 units,
+    // so the walk could stop short of the snap and, with stopping distance 0, never end.
+    if (pos == _destination) co_return;
     if (mathf::Approximately(pos.x, _destination.x) && mathf::Approximately(pos.y, _destination.y) &&
         mathf::Approximately(pos.z, _destination.z)) {
       pos = _destination;

@@ -522,41 +522,28 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
 
 bool RoutineHandle::running() const { return slot_ && slot_->id == id_ && !slot_->done; }
 
-static RoutineSlot& SlotOf(Routine::Handle h) {
+// Parks the suspending frame in its slot with what it waits for; it resumes on a later frame.
+static RoutineSlot& Suspend(Routine::Handle h, RoutineSlot::Wait wait, double target = 0) {
   assert(h.promise().slot && "co_await of a routine wait outside a started routine");
-  return *h.promise().slot;
+  RoutineSlot& s = *h.promise().slot;
+  s.current = h;
+  s.wait = wait;
+  s.target = target;
+  s.frame = World::Current()->clock().frameCount;
+  return s;
 }
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
-  RoutineSlot& s = SlotOf(h);
-  s.current = h;
-  s.wait = RoutineSlot::Wait::GameTime;
-  s.target = World::Current()->clock().time + seconds;
-  s.frame = World::Current()->clock().frameCount;
+  Suspend(h, RoutineSlot::Wait::GameTime, World::Current()->clock().time + seconds);
 }
 
 void WaitRealtime::await_suspend(Routine::Handle h) const {
-  RoutineSlot& s = SlotOf(h);
-  s.current = h;
-  s.wait = RoutineSlot::Wait::RealTime;
-  s.target = World::Current()->clock().unscaledTime + seconds;
-  s.frame = World::Current()->clock().frameCount;
+  Suspend(h, RoutineSlot::Wait::RealTime, World::Current()->clock().unscaledTime + seconds);
 }
 
-void NextFrame::await_suspend(Routine::Handle h) const {
-  RoutineSlot& s = SlotOf(h);
-  s.current = h;
-  s.wait = RoutineSlot::Wait::Frame;
-  s.frame = World::Current()->clock().frameCount;
-}
+void NextFrame::await_suspend(Routine::Handle h) const { Suspend(h, RoutineSlot::Wait::Frame); }
 
-void WaitUntil::await_suspend(Routine::Handle h) const {
-  RoutineSlot& s = SlotOf(h);
-  s.current = h;
-  s.wait = RoutineSlot::Wait::Until;
-  s.until = predicate;
-  s.frame = World::Current()->clock().frameCount;
-}
+void WaitUntil::await_suspend(Routine::Handle h) const { Suspend(h, RoutineSlot::Wait::Until).until = predicate; }
 
 RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
   if (!routine.valid()) return {};

@@ -122,7 +122,8 @@ struct RawScene {
     world.removeCollisionObject(&floor);
   }
   // One step as a plain Bullet game would do it: step, read poses, scan touching pairs.
-  int Step() {
+  // Kept out of line so instruction-count profiles can attribute it.
+  [[gnu::noinline]] int Step() {
     world.stepSimulation(kDt, 0, kDt);
     for (int i = 0; i < kBodies; ++i) poses[i] = bodies[i]->getWorldTransform();
     int touching = 0;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -70,12 +69,6 @@ btQuaternion Bt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 Quaternion Quat(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const Quaternion& q) { return std::isfinite(q.w) && Finite(Vector3{q.x, q.y, q.z}); }
-bool Finite(const btTransform& t) {
-  const btVector3& o = t.getOrigin();
-  const btQuaternion q = t.getRotation();
-  return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.w()) &&
-         std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z());
-}
 
 btTransform Pose(const Vector3& p, const Quaternion& r) { return btTransform(Bt(r), Bt(p)); }
 
@@ -125,16 +118,27 @@ struct Contact {
   float separation;
 };
 
+static_assert(MANIFOLD_CACHE_SIZE <= 32, "touching points are kept as a 32-bit mask");
+
+// The touching points of one manifold that resolve to one collider pair. Contacts are read
+// from the manifold only for pairs that begin, before any handler can free it.
+struct PairPoints {
+  PairKey key;
+  uint32_t seq = 0;  // gather order, so one pair's contacts keep manifold order
+  uint32_t points = 0;  // bit k: manifold point k
+  bool swapped = false;  // the manifold's body 0 is the pair's b side
+  bool trigger = false;
+  ColliderState* a = nullptr;
+  ColliderState* b = nullptr;
+  const btPersistentManifold* manifold = nullptr;
+};
+
 struct Pair {
   PairKey key;
   ColliderState* a = nullptr;
   ColliderState* b = nullptr;
   bool trigger = false;
-  std::vector<Contact> contacts;
-};
-
-struct PairKeyHash {
-  size_t operator()(const PairKey& k) const { return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b); }
+  uint32_t firstTouch = 0, touchCount = 0;  // into this step's sorted touches
 };
 
 enum class EventKind { CollisionBegin, TriggerBegin, TriggerStay, TriggerEnd };
@@ -144,7 +148,7 @@ struct Event {
   Ref<Collider> a, b;
   Ref<GameObject> bodyA, bodyB;  // attached bodies' objects
   Vector3 velA{0, 0, 0}, velB{0, 0, 0};
-  std::vector<Contact> contacts;
+  uint32_t firstContact = 0, contactCount = 0;  // into the step's contact list
 };
 
 }  // namespace
@@ -162,8 +166,11 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderState*> pendingPlacement;
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed after the next rebuild
   std::vector<Pair> active;  // touching pairs after the last step, sorted by key
+  // Per-step scratch, kept to reuse its storage.
   std::vector<Pair> current;
-  std::unordered_map<PairKey, size_t, PairKeyHash> index;
+  std::vector<PairPoints> touches;
+  std::vector<Event> events;
+  std::vector<Contact> contacts;
   bool anyDirty = true;
 
   Impl() { world.setGravity(btVector3(0, -9.81f, 0)); }
@@ -541,7 +548,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   for (auto it = m.active.begin(); it != m.active.end();) {
     if (it->a == cs || it->b == cs) {
       if (it->trigger) {
-        Event e{EventKind::TriggerEnd, it->a->collider, it->b->collider, {}, {}, {}, {}, {}};
+        Event e{EventKind::TriggerEnd, it->a->collider, it->b->collider, {}, {}, {}, {}, 0, 0};
         ends.push_back(std::move(e));
       }
       it = m.active.erase(it);
@@ -657,10 +664,20 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
     }
     if (!b.body->isActive()) continue;
     const btTransform& pose = b.body->getWorldTransform();
+    const btVector3& o = pose.getOrigin();
+    const btMatrix3x3& basis = pose.getBasis();
     const Vector3 v = Vec(b.body->getLinearVelocity());
     const Vector3 w = Vec(b.body->getAngularVelocity());
     Transform& t = rb.transform();
-    if (!Finite(pose) || !Finite(v) || !Finite(w)) {
+    bool finite = std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && Finite(v) && Finite(w);
+    for (int r = 0; finite && r < 3; ++r)
+      finite = std::isfinite(basis[r].x()) && std::isfinite(basis[r].y()) && std::isfinite(basis[r].z());
+    btQuaternion q;
+    if (finite) {
+      basis.getRotation(q);
+      finite = std::isfinite(q.w()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z());
+    }
+    if (!finite) {
       Debug::LogWarning("physics", "simulation diverged on " + rb.name() + "; body reset");
       const btTransform back = Pose(t.position(), t.rotation());
       b.body->setWorldTransform(back);
@@ -672,52 +689,84 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
     }
     rb.velocity_ = v;
     rb.angularVelocity_ = w;
-    t.SetPositionAndRotation(Vec(pose.getOrigin()), Quat(pose.getRotation()));
+    t.SetPositionAndRotation(Vec(o), Quat(q));
     b.version = t.version();
     for (ColliderState* cs : b.solids) cs->version = cs->collider->transform().version();
   }
 
-  // Gather touching pairs.
-  m.current.clear();
-  m.index.clear();
+  // Gather touching points, one entry per manifold and collider pair.
+  m.touches.clear();
   const int manifolds = m.dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
-    btPersistentManifold* mf = m.dispatcher.getManifoldByIndexInternal(i);
+    const btPersistentManifold* mf = m.dispatcher.getManifoldByIndexInternal(i);
     const int n = mf->getNumContacts();
     if (n == 0) continue;
     const btCollisionObject* o0 = mf->getBody0();
     const btCollisionObject* o1 = mf->getBody1();
     const bool trigger = IsTrigger(o0) || IsTrigger(o1);
+    const size_t first = m.touches.size();  // this manifold's entries start here
     for (int k = 0; k < n; ++k) {
       const btManifoldPoint& pt = mf->getContactPoint(k);
       if (pt.getDistance() > kTouchDistance) continue;
       ColliderState* c0 = Resolve(o0, pt.m_index0);
       ColliderState* c1 = Resolve(o1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
-      Contact ct{Vec(pt.getPositionWorldOnA()), Vec(pt.getPositionWorldOnB()), Vec(pt.m_normalWorldOnB),
-                 pt.getDistance()};
-      if (c1->collider->instanceId() < c0->collider->instanceId()) {
-        std::swap(c0, c1);
-        std::swap(ct.onA, ct.onB);
-        ct.normalOnA = -ct.normalOnA;
-      }
+      const bool swapped = c1->collider->instanceId() < c0->collider->instanceId();
+      if (swapped) std::swap(c0, c1);
       const PairKey key{c0->collider->instanceId(), c1->collider->instanceId()};
-      auto [it, fresh] = m.index.try_emplace(key, m.current.size());
-      if (fresh) m.current.push_back(Pair{key, c0, c1, trigger, {}});
-      if (!trigger) m.current[it->second].contacts.push_back(ct);
+      size_t e = first;
+      while (e < m.touches.size() && !(m.touches[e].key == key)) ++e;
+      if (e == m.touches.size()) {
+        PairPoints& tc = m.touches.emplace_back();
+        tc.key = key;
+        tc.seq = static_cast<uint32_t>(e);
+        tc.swapped = swapped;
+        tc.trigger = trigger;
+        tc.a = c0;
+        tc.b = c1;
+        tc.manifold = mf;
+      }
+      m.touches[e].points |= 1u << k;
     }
   }
-  std::sort(m.current.begin(), m.current.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+  std::sort(m.touches.begin(), m.touches.end(), [](const PairPoints& x, const PairPoints& y) {
+    return x.key == y.key ? x.seq < y.seq : x.key < y.key;
+  });
+  m.current.clear();
+  for (size_t i = 0; i < m.touches.size(); ++i) {
+    const PairPoints& tc = m.touches[i];
+    if (!m.current.empty() && m.current.back().key == tc.key) {
+      ++m.current.back().touchCount;
+      continue;
+    }
+    m.current.push_back(Pair{tc.key, tc.a, tc.b, tc.trigger, static_cast<uint32_t>(i), 1});
+  }
 
   // Compare with the pairs touching after the last step.
-  std::vector<Event> events;
+  m.events.clear();
+  m.contacts.clear();
   auto velOf = [](const ColliderState* c) { return c->body ? c->body->stepVelocity : vec3::zero; };
   auto make = [&](EventKind k, const Pair& p) {
-    Event e{k, p.a->collider, p.b->collider, {}, {}, velOf(p.a), velOf(p.b), {}};
+    Event& e = m.events.emplace_back(Event{k, p.a->collider, p.b->collider, {}, {}, velOf(p.a), velOf(p.b), 0, 0});
     if (p.a->body) e.bodyA = &p.a->body->rb->gameObject();
     if (p.b->body) e.bodyB = &p.b->body->rb->gameObject();
-    if (k == EventKind::CollisionBegin) e.contacts = p.contacts;
-    events.push_back(std::move(e));
+    if (k != EventKind::CollisionBegin) return;
+    e.firstContact = static_cast<uint32_t>(m.contacts.size());
+    for (uint32_t t = p.firstTouch; t < p.firstTouch + p.touchCount; ++t) {
+      const PairPoints& tc = m.touches[t];
+      for (int pi = 0; pi < tc.manifold->getNumContacts(); ++pi) {
+        if (!(tc.points & (1u << pi))) continue;
+        const btManifoldPoint& pt = tc.manifold->getContactPoint(pi);
+        Contact ct{Vec(pt.getPositionWorldOnA()), Vec(pt.getPositionWorldOnB()), Vec(pt.m_normalWorldOnB),
+                   pt.getDistance()};
+        if (tc.swapped) {
+          std::swap(ct.onA, ct.onB);
+          ct.normalOnA = -ct.normalOnA;
+        }
+        m.contacts.push_back(ct);
+      }
+    }
+    e.contactCount = static_cast<uint32_t>(m.contacts.size()) - e.firstContact;
   };
   size_t i = 0, j = 0;
   const std::vector<Pair>& prev = m.active;
@@ -736,7 +785,6 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
     }
   }
   m.active.swap(m.current);
-  for (Pair& p : m.active) p.contacts.clear();
 
   // Deliver. Handlers may disable, destroy or deactivate anything; re-check before each call.
   auto send = [](GameObject* go, auto&& call) {
@@ -745,7 +793,9 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
     for (size_t k = 0; ref && go->activeInHierarchy() && k < go->components().size(); ++k)
       call(*go->components()[k]);
   };
-  for (Event& e : events) {
+  // Handlers cannot step the world, so the step's event list stays put while they run.
+  for (size_t ev = 0; ev < m.events.size(); ++ev) {
+    const Event& e = m.events[ev];
     auto sides = [&](auto&& perSide) {
       for (int side = 0; side < 2; ++side) {
         Collider* self = side == 0 ? e.a.get() : e.b.get();
@@ -767,10 +817,12 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
           c.rigidbody = other.attachedRigidbody();
           c.thisCollider = &self;
           c.relativeVelocity = side == 0 ? e.velA - e.velB : e.velB - e.velA;
-          c.contacts.reserve(e.contacts.size());
-          for (const Contact& ct : e.contacts)
+          c.contacts.reserve(e.contactCount);
+          for (uint32_t k = e.firstContact; k < e.firstContact + e.contactCount; ++k) {
+            const Contact& ct = m.contacts[k];
             c.contacts.push_back(side == 0 ? ContactPoint{ct.onB, ct.normalOnA, ct.separation}
                                            : ContactPoint{ct.onA, -ct.normalOnA, ct.separation});
+          }
           send(target, [&](Component& comp) { comp.OnCollisionBegin(c); });
         });
         break;
@@ -791,6 +843,7 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
         break;
     }
   }
+  m.events.clear();  // drop the references until the next step
 }
 
 // ---------------------------------------------------------------- queries

@@ -184,3 +184,37 @@ TEST(CheckPointGrid, AMissingTemplateStopsTheSpawningWithOneError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GridDataJson, ReadsTheFieldsAndNamesAWrongOne) {
+  struct Case {
+    const char* name;
+    Json json;
+    bool ok;
+    const char* whereHas;  // part of the message on failure
+  };
+  const Case cases[] = {
+      {"complete", Json{{"GridSize", 4}, {"Length", 2}, {"Width", 3}, {"SpawnBoxEnemy", true},
+                        {"BoxEnemySpawnIndex", 0}, {"SpawnRunnerEnemy", false}, {"RunnerEnemySpawnIndex", 4}},
+       true, ""},
+      {"a float count", Json{{"Length", 2.5}}, false, "Length"},
+      {"a number for a flag", Json{{"SpawnRunnerEnemy", 1}}, false, "SpawnRunnerEnemy"},
+      {"not an object", Json::array(), false, "object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridData g;
+    std::string where;
+    EXPECT_EQ(GridData::FromJson(c.json, &g, &where), c.ok);
+    EXPECT_NE(where.find(c.whereHas), std::string::npos) << where;
+    if (c.ok) {
+      EXPECT_EQ(g.GridSize, 4);
+      EXPECT_EQ(g.Width, 3);
+      EXPECT_TRUE(g.SpawnBoxEnemy);
+      EXPECT_EQ(g.RunnerEnemySpawnIndex, 4);
+    }
+  }
+}
+
+}  // namespace

@@ -184,6 +184,13 @@ void BuildPools(World& world) {
 void BuildCameraAndLight(World& world, const Json* tuning, GameObject* player) {
   const Json& follow = Section(tuning, "CameraFollow");
   const Json& shake = Section(tuning, "CameraShake");
+  // Look-only values the data check does not know: a wrong type falls back with a warning.
+  auto look = [](const Json& section, const char* name, const char* field, float fallback) {
+    if (!section.contains(field)) return fallback;
+    if (section[field].is_number()) return section[field].get<float>();
+    Debug::LogWarning("render", std::string("tuning.json ") + name + "." + field + ": expected a number");
+    return fallback;
+  };
   // The follower moves the rig in world space; the shake jitters the camera inside it.
   GameObject* rig = world.CreateObject("CameraRig");
   auto* cf = rig->AddComponent<CameraFollow>();
@@ -198,16 +205,25 @@ void BuildCameraAndLight(World& world, const Json* tuning, GameObject* player) {
   GameObject* cam = world.CreateObject("MainCamera", &rig->transform());
   cam->SetTag("MainCamera");
   auto* camera = cam->AddComponent<Camera>();
-  camera->fieldOfView = 60;
-  camera->backgroundColor = Color::Hex(0x1b2030);
+  // A narrower lens than the default brings the fight ahead closer; the sky matches the haze
+  // the scenery fades into.
+  camera->fieldOfView = look(follow, "CameraFollow", "fieldOfView", 50.0f);
+  camera->backgroundColor = Color::Hex(0x9ad6f5);
   auto* cs = cam->AddComponent<CameraShake>();
   cs->shakeDuration = ReadFloat(shake, "shakeDuration", 0.35f);
   cs->shakeAmount = ReadFloat(shake, "shakeAmount", 0.25f);
 
   GameObject* sun = world.CreateObject("Sun");
-  sun->transform().SetRotation(Euler(50, -35, 0));
+  // A warm afternoon sun from behind the left shoulder: shadows fall ahead and to the right,
+  // where they read against the path. A sky-blue ambient keeps the shaded sides colourful.
+  const Json& sunTuning = Section(tuning, "Sun");
+  sun->transform().SetRotation(Euler(look(sunTuning, "Sun", "pitch", 48.0f), look(sunTuning, "Sun", "yaw", 30.0f), 0));
   auto* light = sun->AddComponent<Light>();
-  light->intensity = 1.1f;
+  light->color = Color::Hex(0xfff1d8);
+  light->intensity = look(sunTuning, "Sun", "intensity", 1.0f);
+  light->shadowStrength = 0.6f;
+  light->ambient = Color::Hex(0x6a86a8);
+  light->rim = Color::Hex(0xfff4e0);
   light->shadowDistance = 45;
 }
 

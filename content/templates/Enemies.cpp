@@ -1,5 +1,8 @@
 #include "content/templates/Enemies.h"
 
+#include <string_view>
+#include <tuple>
+
 #include "content/templates/Figures.h"
 #include "content/templates/LowPoly.h"
 #include "engine/core/World.h"
@@ -24,11 +27,26 @@ struct EnemyLook {
   enum { Rifle, Saber, Fists } weapon;
 };
 
+using Gear = FigureLook::Headgear;
+const Color kSkin = Color::Hex(0xf1c27d);
+
+// Each kind has its own colour and outline: helmeted rifle men in red (orange on towers), a
+// bandana runner in yellow with big gloves, a horned, caped boss in purple and gold.
 const EnemyLook kEnemies[] = {
-    {"Shooter", {Color::Hex(0xc0392b), Color::Hex(0xe0ac69), Color::Hex(0x2c3e50), 1.0f}, EnemyLook::Rifle},
-    {"ShooterOnBox", {Color::Hex(0xd35400), Color::Hex(0xe0ac69), Color::Hex(0x2c3e50), 1.0f}, EnemyLook::Rifle},
-    {"Runner", {Color::Hex(0xf39c12), Color::Hex(0xc68642), Color::Hex(0x34495e), 1.0f}, EnemyLook::Fists},
-    {"SaberBoss", {Color::Hex(0x6c3483), Color::Hex(0x8d5524), Color::Hex(0x1b2631), 1.35f}, EnemyLook::Saber},
+    {"Shooter",
+     {Color::Hex(0xe63946), kSkin, Color::Hex(0x1d3557), 1.0f, Color::Hex(0x2b2d42), Gear::Helmet, false, false, false},
+     EnemyLook::Rifle},
+    {"ShooterOnBox",
+     {Color::Hex(0xff8c1a), kSkin, Color::Hex(0x3a2e6e), 1.0f, Color::Hex(0x4a5a2a), Gear::Helmet, true, false, false},
+     EnemyLook::Rifle},
+    {"Runner",
+     {Color::Hex(0xffd23f), Color::Hex(0xc68642), Color::Hex(0x14866d), 1.0f, Color::Hex(0xd62828), Gear::Bandana,
+      false, false, true},
+     EnemyLook::Fists},
+    {"SaberBoss",
+     {Color::Hex(0x7b2cbf), Color::Hex(0x8d5524), Color::Hex(0x240046), 1.35f, Color::Hex(0xffb703),
+      Gear::HornedHelmet, true, true, false},
+     EnemyLook::Saber},
 };
 
 // Tuning of each kind from enemies.json ({"Shooter": {"attackRange": 12, ...}}), when present.
@@ -42,9 +60,17 @@ void AddWeapon(World& world, Transform& figure, int weapon) {
   Transform* arm = figure.Find("ArmR");
   if (!arm || weapon == EnemyLook::Fists) return;
   if (weapon == EnemyLook::Rifle) {
-    GameObject* gun = AddMeshPart(world, *arm, "Rifle", BoxMesh({0.09f, 0.12f, 0.75f}, Color::Hex(0x1c1c1c)),
-                                  {0, -0.2f, 0.3f});
+    GameObject* gun = AddMeshPart(world, *arm, "Rifle", BoxMesh({0.1f, 0.14f, 0.8f}, Color::Hex(0x2e2e33)),
+                                  {0, -0.22f, 0.3f});
     gun->SetStatic(false);
+    // Stock, scope and a bright muzzle band make the rifle read at a distance.
+    for (auto [part, size, at, colour] :
+         {std::tuple{"Stock", Vector3{0.11f, 0.2f, 0.22f}, Vector3{0, -0.06f, -0.42f}, 0x8a5a2b},
+          std::tuple{"Scope", Vector3{0.06f, 0.07f, 0.28f}, Vector3{0, 0.1f, 0.02f}, 0x15151a},
+          std::tuple{"Muzzle", Vector3{0.12f, 0.12f, 0.06f}, Vector3{0, 0, 0.41f}, 0xffb000}}) {
+      GameObject* p = AddMeshPart(world, gun->transform(), part, BoxMesh(size, Color::Hex(colour)), at);
+      p->SetStatic(false);
+    }
     return;
   }
   // The boss's blade glows red.
@@ -73,11 +99,17 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   enemy->enemyData = ReadEnemyData(world, look.path);
   if (std::string_view(look.path) == "ShooterOnBox") {
     // The tower it stands on reaches down to the ground 15 units below.
-    GameObject* box = AddMeshPart(world, root->transform(), "Box", BoxMesh({2.2f, 15.0f, 2.2f}, Color::Hex(0x8e6e4e)),
+    GameObject* box = AddMeshPart(world, root->transform(), "Box", BoxMesh({2.2f, 15.0f, 2.2f}, Color::Hex(0xc98b4f)),
                                   {0, -7.5f, 0});
     box->SetStatic(false);
     box->SetTag("Box");
     box->AddComponent<BoxCollider>()->SetSize({2.2f, 15.0f, 2.2f});
+    // Plank bands every couple of metres: a crate tower rather than a grey block.
+    auto band = BoxMesh({2.3f, 0.25f, 2.3f}, Color::Hex(0x5e3b1e));
+    for (int i = 0; i < 7; ++i) {
+      GameObject* b = AddMeshPart(world, box->transform(), "Band", band, {0, 7.4f - 2.2f * static_cast<float>(i), 0});
+      b->SetStatic(false);
+    }
   }
   return root;
 }

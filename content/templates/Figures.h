@@ -1,6 +1,7 @@
 #pragma once
 // Jointed low-poly figures: a root at the feet with named bone parts (Hips, Torso, Head, ArmL,
-// ArmR, LegL, LegR) so that animation clips and ragdolls can address them by name.
+// ArmR, LegL, LegR) so that animation clips and ragdolls can address them by name. Gear (boots,
+// gloves, belt, headgear, cape) hangs under the bones and moves with them.
 #include "engine/math/Color.h"
 
 namespace engine {
@@ -15,6 +16,11 @@ struct FigureLook {
   engine::Color skin;
   engine::Color trousers;
   float scale = 1;
+  engine::Color accent = engine::Color::Hex(0x22262e);  // belt, gloves, headgear
+  enum class Headgear { None, Helmet, Bandana, HornedHelmet } headgear = Headgear::None;
+  bool shoulderPads = false;
+  bool cape = false;
+  bool bigGloves = false;
 };
 
 // A figure standing at the origin, facing +z, about 1.8 units tall times scale.

@@ -1,11 +1,13 @@
 #include "content/templates/LowPoly.h"
 
 #include <array>
+#include <cmath>
 
 #include "engine/core/World.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #if defined(DEFLECT_CONTENT_RENDER) && __has_include("engine/render/MeshRenderer.h")
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #define DEFLECT_CONTENT_HAS_RENDERER 1
 #endif
@@ -53,6 +55,39 @@ std::shared_ptr<Mesh> BoxMesh(const Vector3& size, const Color& color) {
   return mesh;
 }
 
+std::shared_ptr<Mesh> ConeMesh(float radius, float height, int sides, const Color& base, const Color& tip) {
+  std::vector<Vector3> v, n;
+  std::vector<Color> col;
+  std::vector<uint32_t> tris;
+  const float kTau = 6.2831853f;
+  for (int i = 0; i < sides; ++i) {
+    float a0 = kTau * static_cast<float>(i) / static_cast<float>(sides);
+    float a1 = kTau * static_cast<float>(i + 1) / static_cast<float>(sides);
+    Vector3 p0{radius * std::sin(a0), 0, radius * std::cos(a0)};
+    Vector3 p1{radius * std::sin(a1), 0, radius * std::cos(a1)};
+    Vector3 top{0, height, 0};
+    // Wound like the box faces: the cross of the first two edges points outward.
+    Vector3 normal = Normalize(Cross(p1 - p0, top - p0));
+    uint32_t base0 = static_cast<uint32_t>(v.size());
+    for (const Vector3& p : {p0, p1, top}) {
+      v.push_back(p);
+      n.push_back(normal);
+    }
+    col.push_back(base);
+    col.push_back(base);
+    col.push_back(tip);
+    for (uint32_t k : {0u, 1u, 2u}) tris.push_back(base0 + k);
+  }
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "Cone";
+  mesh->SetVertices(std::move(v));
+  mesh->SetNormals(std::move(n));
+  mesh->SetColors(std::move(col));
+  mesh->SetTriangles(std::move(tris), 0);
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
 GameObject* AddMeshPart(World& world, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh,
                         const Vector3& localPosition) {
   GameObject* go = world.CreateObject(name, &parent);
@@ -60,7 +95,14 @@ GameObject* AddMeshPart(World& world, Transform& parent, const char* name, std::
   go->SetStatic(true);
   go->AddComponent<MeshFilter>()->SetSharedMesh(std::move(mesh));
 #ifdef DEFLECT_CONTENT_HAS_RENDERER
-  go->AddComponent<MeshRenderer>();
+  // One white lit material for every part: the vertex colours carry the palette unmuted.
+  static const std::shared_ptr<Material> kWhite = [] {
+    auto m = std::make_shared<Material>("Lit");
+    m->SetColor(Color::White());
+    m->SetFloat("_RimStrength", 0.6f);
+    return m;
+  }();
+  go->AddComponent<MeshRenderer>()->SetSharedMaterial(kWhite);
 #endif
   return go;
 }

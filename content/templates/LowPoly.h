@@ -16,6 +16,10 @@ namespace content {
 
 // An axis-aligned box centred on the origin, one colour, flat normals.
 std::shared_ptr<engine::Mesh> BoxMesh(const engine::Vector3& size, const engine::Color& color);
+// An upright cone (or pyramid with few sides) standing on the origin, flat-shaded; the tip
+// colour lets hills fade into the sky and trees catch light at the top.
+std::shared_ptr<engine::Mesh> ConeMesh(float radius, float height, int sides, const engine::Color& base,
+                                       const engine::Color& tip);
 // A static child object showing mesh at a local position.
 engine::GameObject* AddMeshPart(engine::World& world, engine::Transform& parent, const char* name,
                                 std::shared_ptr<engine::Mesh> mesh, const engine::Vector3& localPosition);

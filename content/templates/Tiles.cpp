@@ -4,6 +4,7 @@
 
 #include "content/templates/LowPoly.h"
 #include "engine/core/World.h"
+#include "engine/render/Mesh.h"
 #include "src/game/CheckPoint.h"
 #include "src/game/TileTypes.h"
 
@@ -16,53 +17,101 @@ namespace {
 constexpr float kTileLength = 30.0f;
 constexpr float kTileWidth = 14.0f;
 
-// What sets one tile apart from the others: ground colour and how much cover stands on it.
+// What sets one tile apart from the others: the land's colours and how much cover stands on it.
 struct TileLook {
   const char* path;
-  unsigned groundColor;
-  int pillarPairs;     // scenery columns along both edges
+  unsigned grassColor;
+  unsigned pathColor;
+  int pillarPairs;     // stone columns along both edges
   float pillarHeight;
   bool arena;          // a raised ring at the far end for the bosses
 };
 
+// Meadow greens for the early fights, warmer earth for the harder grids, dusk purple for bosses.
 const TileLook kTiles[] = {
-    {ResourcesTilePath::SpawnPointPath, 0x4a5d6e, 1, 2.0f, false},
-    {ResourcesTilePath::DefaultTilePath, 0x56656f, 2, 2.5f, false},
-    {ResourcesTilePath::SmallGridPath, 0x5b6b4e, 2, 3.0f, false},
-    {ResourcesTilePath::LargeGridPAth, 0x6b5b4e, 3, 3.5f, false},
-    {ResourcesTilePath::DoubleGridPAth, 0x6e4e4e, 3, 4.0f, false},
-    {ResourcesTilePath::BossTilePath, 0x3e3550, 2, 5.0f, true},
-    {ResourcesTilePath::FanTile, 0x3f5f66, 2, 3.0f, false},
-    {ResourcesTilePath::SmallGrid2Path, 0x5e6e52, 2, 3.0f, false},
-    {ResourcesTilePath::SmallGrid3Path, 0x617154, 2, 3.0f, false},
-    {ResourcesTilePath::SaberBossPath, 0x4a2f45, 2, 6.0f, true},
-    {ResourcesTilePath::BoxEnemyPath, 0x6e5e3e, 2, 3.0f, false},
-    {ResourcesTilePath::RunnerEnemyPath, 0x705040, 2, 2.5f, false},
+    {ResourcesTilePath::SpawnPointPath, 0x6cc25a, 0xf2d49b, 1, 2.0f, false},
+    {ResourcesTilePath::DefaultTilePath, 0x68bd57, 0xf0d096, 2, 2.5f, false},
+    {ResourcesTilePath::SmallGridPath, 0x74c65c, 0xf2d49b, 2, 3.0f, false},
+    {ResourcesTilePath::LargeGridPAth, 0x8fbf4f, 0xeccb8e, 3, 3.5f, false},
+    {ResourcesTilePath::DoubleGridPAth, 0xa8b84a, 0xe8c283, 3, 4.0f, false},
+    {ResourcesTilePath::BossTilePath, 0x7b5fa8, 0xd9b8e8, 2, 5.0f, true},
+    {ResourcesTilePath::FanTile, 0x5fbf8a, 0xf2d8a6, 2, 3.0f, false},
+    {ResourcesTilePath::SmallGrid2Path, 0x70c35a, 0xf1d297, 2, 3.0f, false},
+    {ResourcesTilePath::SmallGrid3Path, 0x7dc558, 0xefcf93, 2, 3.0f, false},
+    {ResourcesTilePath::SaberBossPath, 0x6a4f9a, 0xe0b0d8, 2, 6.0f, true},
+    {ResourcesTilePath::BoxEnemyPath, 0xb3b552, 0xe6bf7e, 2, 3.0f, false},
+    {ResourcesTilePath::RunnerEnemyPath, 0xc2a94e, 0xe8c080, 2, 2.5f, false},
 };
+
+// The sky's haze: distant hills are tinted towards it, which reads as depth.
+const Color kHaze = Color::Hex(0xbfe3f5);
+
+// Scenery off the playfield stays out of the navigation mesh.
+GameObject* Decor(World& world, Transform& t, const char* name, std::shared_ptr<Mesh> mesh, Vector3 at) {
+  GameObject* go = AddMeshPart(world, t, name, std::move(mesh), at);
+  go->SetStatic(false);
+  return go;
+}
 
 GameObject* BuildTile(World& world, const TileLook& look) {
   GameObject* root = world.CreateObject(look.path);
   root->SetStatic(true);
   Transform& t = root->transform();
-  Color ground = Color::Hex(look.groundColor);
-  AddMeshPart(world, t, "Ground", BoxMesh({kTileWidth, 0.5f, kTileLength}, ground), {0, -0.25f, 0});
-  // A darker strip down the middle reads as the path the player is carried along.
-  AddMeshPart(world, t, "Path", BoxMesh({2.5f, 0.52f, kTileLength}, Lerp(ground, Color::Black(), 0.35f)),
-              {0, -0.25f, 0});
-  Color stone = Lerp(ground, Color::White(), 0.35f);
+  const Color grass = Color::Hex(look.grassColor);
+  const Color sand = Color::Hex(look.pathColor);
+  AddMeshPart(world, t, "Ground", BoxMesh({kTileWidth, 0.5f, kTileLength}, grass), {0, -0.25f, 0});
+  // A light sandy strip down the middle reads as the path the player is carried along.
+  AddMeshPart(world, t, "Path", BoxMesh({3.0f, 0.52f, kTileLength}, sand), {0, -0.25f, 0});
+  // Low stone curbs frame the playfield.
+  const Color stone = Lerp(Color::Hex(0xe6e1d6), grass, 0.15f);
+  auto curb = BoxMesh({0.6f, 0.4f, kTileLength}, stone);
+  for (float side : {-1.0f, 1.0f}) AddMeshPart(world, t, "Curb", curb, {side * (kTileWidth * 0.5f - 0.3f), 0.2f, 0});
+
+  auto pillar = BoxMesh({1.0f, look.pillarHeight, 1.0f}, stone);
+  auto cap = BoxMesh({1.4f, 0.3f, 1.4f}, Lerp(stone, Color::White(), 0.4f));
   for (int i = 0; i < look.pillarPairs; ++i) {
     float z = -kTileLength * 0.5f + kTileLength * (i + 0.5f) / static_cast<float>(look.pillarPairs);
     for (float side : {-1.0f, 1.0f}) {
-      auto pillar = BoxMesh({1.2f, look.pillarHeight, 1.2f}, stone);
-      AddMeshPart(world, t, "Pillar", pillar, {side * (kTileWidth * 0.5f - 0.8f), look.pillarHeight * 0.5f, z});
+      float x = side * (kTileWidth * 0.5f - 1.2f);
+      AddMeshPart(world, t, "Pillar", pillar, {x, look.pillarHeight * 0.5f, z});
+      AddMeshPart(world, t, "PillarCap", cap, {x, look.pillarHeight + 0.15f, z});
     }
   }
   if (look.arena) {
-    Color rim = Lerp(ground, Color::Hex(0xc04040), 0.4f);
+    Color rim = Lerp(grass, Color::Hex(0xff4a6a), 0.55f);
     AddMeshPart(world, t, "ArenaFar", BoxMesh({kTileWidth, 1.0f, 1.0f}, rim), {0, 0.5f, kTileLength * 0.5f - 2});
-    AddMeshPart(world, t, "ArenaLeft", BoxMesh({1.0f, 1.0f, 10.0f}, rim), {-kTileWidth * 0.5f + 1.5f, 0.5f, 8});
-    AddMeshPart(world, t, "ArenaRight", BoxMesh({1.0f, 1.0f, 10.0f}, rim), {kTileWidth * 0.5f - 1.5f, 0.5f, 8});
+    AddMeshPart(world, t, "ArenaLeft", BoxMesh({1.0f, 1.0f, 10.0f}, rim), {-kTileWidth * 0.5f + 2.0f, 0.5f, 8});
+    AddMeshPart(world, t, "ArenaRight", BoxMesh({1.0f, 1.0f, 10.0f}, rim), {kTileWidth * 0.5f - 2.0f, 0.5f, 8});
   }
+
+  // Beyond the curbs: a lower meadow, pine trees near, hazy hills far, so the horizon is never empty.
+  const Color meadow = Lerp(grass, Color::Hex(0x2f7d4a), 0.35f);
+  Decor(world, t, "Meadow", BoxMesh({90.0f, 0.5f, kTileLength}, meadow), {0, -0.6f, 0});
+  auto trunk = BoxMesh({0.35f, 1.0f, 0.35f}, Color::Hex(0x7a4b2a));
+  const Color leaf = Lerp(Color::Hex(0x1f8a4c), grass, 0.2f);
+  auto crown = ConeMesh(1.4f, 3.2f, 6, leaf, Lerp(leaf, Color::Hex(0xd8f5a0), 0.45f));
+  auto crownSmall = ConeMesh(1.0f, 2.4f, 6, leaf, Lerp(leaf, Color::Hex(0xd8f5a0), 0.45f));
+  // Fixed scatter so every copy of a tile looks the same.
+  struct Tree {
+    float x, z;
+    bool small;
+  };
+  static const Tree kTrees[] = {{9.5f, -12, false}, {11.5f, -4, true}, {9.0f, 3, true}, {12.5f, 9, false},
+                                {10.0f, 13, true}, {-9.5f, -9, true}, {-12.0f, -2, false}, {-9.0f, 6, false},
+                                {-11.0f, 12, true}, {15.0f, 0, false}, {-15.5f, -13, false}, {-16.0f, 8, true}};
+  for (const Tree& tree : kTrees) {
+    Decor(world, t, "TreeTrunk", trunk, {tree.x, 0.0f, tree.z});
+    Decor(world, t, "TreeCrown", tree.small ? crownSmall : crown, {tree.x, 0.4f, tree.z});
+  }
+  const Color hill = Lerp(Color::Hex(0x5aa874), kHaze, 0.55f);
+  const Color hillFar = Lerp(Color::Hex(0x6b9fc4), kHaze, 0.6f);
+  auto hillNear = ConeMesh(12.0f, 9.0f, 7, hill, Lerp(hill, kHaze, 0.5f));
+  auto hillBack = ConeMesh(18.0f, 16.0f, 6, hillFar, Lerp(hillFar, Color::White(), 0.5f));
+  Decor(world, t, "Hill", hillNear, {-30, -0.8f, -5});
+  Decor(world, t, "Hill", hillNear, {33, -0.8f, 8});
+  Decor(world, t, "Mountain", hillBack, {-48, -1.0f, 10});
+  Decor(world, t, "Mountain", hillBack, {50, -1.0f, -8});
+
   // The checkpoint stands ahead of centre unless tiles.json places it; fighting tiles carry one.
   GameObject* checkpoint = world.CreateObject("CheckPoint", &t);
   checkpoint->transform().SetLocalPosition({0, 0, 6});

@@ -30,12 +30,14 @@ void CheckPoint::SpawnEnemies() {
       } else {
         path = type == EnemyType::boss ? ResourcesPath::BossEnemyPath : ResourcesPath::EnemyPath;
       }
-      GameObject* enemy = world().Instantiate(path, at, quat::identity);
-      if (!enemy) {
-        // A missing template ends this checkpoint's spawning; what was made stays counted.
+      // A missing template ends this checkpoint's spawning with one line; what was made stays
+      // counted and the game goes on.
+      if (!world().resources().HasTemplate(path)) {
         Debug::LogError("spawn", "checkpoint cannot spawn \"" + std::string(path) + "\": no such template");
         return;
       }
+      GameObject* enemy = world().Instantiate(path, at, quat::identity);
+      if (!enemy) return;
       // The saber boss is an enemy component too, so one look-up finds either.
       if (auto* e = enemy->GetComponent<EnemyBehaviour>()) e->InitDeathEvent(this);
       ++totalEnemies;

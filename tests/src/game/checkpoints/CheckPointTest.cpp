@@ -176,7 +176,7 @@ TEST(CheckPointGrid, AMissingTemplateStopsTheSpawningWithOneError) {
   EXPECT_EQ(cp->TotalEnemies(), 4);
   int errors = 0;
   for (const std::string& line : tw.LogLines())
-    if (line.find("cannot spawn \"Runner\"") != std::string::npos) ++errors;
+    if (line.find("\"Runner\"") != std::string::npos) ++errors;  // one line names it, no other
   EXPECT_EQ(errors, 1);
   // The game goes on: the four made so far still count.
   int completions = 0;

@@ -1,14 +1,18 @@
 // The same scene (200 dynamic bodies, 50 triggers, a static floor) stepped through the
 // engine's PhysicsWorld and through raw Bullet. Each iteration builds the scene untimed and
-// times kSteps steps from the drop to rest; the summary prints engine / raw per step.
+// times kSteps steps from the drop to rest. After the benchmarks, an interleaved comparison
+// prints the median engine/raw ratio per step.
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -35,34 +39,45 @@ struct Counter : engine::Component {
   void OnTriggerBegin(engine::Collider&) override { ++hits; }
 };
 
-void EngineStep(benchmark::State& state) {
+std::unique_ptr<engine::World> BuildEngineScene() {
   using namespace engine;
+  auto world = std::make_unique<World>(WorldOptions{.quiet = true});
+  auto* floor = world->CreateObject("floor");
+  floor->transform().SetPosition({0, -0.5f, 0});
+  floor->AddComponent<BoxCollider>()->SetSize({100, 1, 100});
+  for (int j = 0; j < kTriggers; ++j) {
+    auto* t = world->CreateObject("trigger");
+    t->transform().SetPosition(TriggerPos(j));
+    auto* c = t->AddComponent<BoxCollider>();
+    c->SetSize(kTriggerSize);
+    c->SetIsTrigger(true);
+    t->AddComponent<Counter>();
+  }
+  for (int i = 0; i < kBodies; ++i) {
+    auto* b = world->CreateObject("body");
+    b->transform().SetPosition(BodyPos(i));
+    if (i % 2 == 0)
+      b->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    else
+      b->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+    b->AddComponent<Rigidbody>();
+  }
+  world->System<PhysicsWorld>();
+  return world;
+}
+
+// Kept out of line so instruction-count profiles can attribute it.
+[[gnu::noinline]] void RunEngine(engine::World& world) {
+  engine::PhysicsWorld& pw = world.System<engine::PhysicsWorld>();
+  for (int s = 0; s < kSteps; ++s) pw.OnPhysicsStep(kDt);
+}
+
+void EngineStep(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto world = std::make_unique<World>(WorldOptions{.quiet = true});
-    auto* floor = world->CreateObject("floor");
-    floor->transform().SetPosition({0, -0.5f, 0});
-    floor->AddComponent<BoxCollider>()->SetSize({100, 1, 100});
-    for (int j = 0; j < kTriggers; ++j) {
-      auto* t = world->CreateObject("trigger");
-      t->transform().SetPosition(TriggerPos(j));
-      auto* c = t->AddComponent<BoxCollider>();
-      c->SetSize(kTriggerSize);
-      c->SetIsTrigger(true);
-      t->AddComponent<Counter>();
-    }
-    for (int i = 0; i < kBodies; ++i) {
-      auto* b = world->CreateObject("body");
-      b->transform().SetPosition(BodyPos(i));
-      if (i % 2 == 0)
-        b->AddComponent<SphereCollider>()->SetRadius(0.5f);
-      else
-        b->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
-      b->AddComponent<Rigidbody>();
-    }
-    PhysicsWorld& pw = world->System<PhysicsWorld>();
+    auto world = BuildEngineScene();
     state.ResumeTiming();
-    for (int s = 0; s < kSteps; ++s) pw.OnPhysicsStep(kDt);
+    RunEngine(*world);
     state.PauseTiming();
     world.reset();
     state.ResumeTiming();
@@ -139,14 +154,18 @@ struct RawScene {
   }
 };
 
+void RunRaw(RawScene& scene) {
+  int touching = 0;
+  for (int s = 0; s < kSteps; ++s) touching += scene.Step();
+  benchmark::DoNotOptimize(touching);
+}
+
 void RawStep(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto scene = std::make_unique<RawScene>();
     state.ResumeTiming();
-    int touching = 0;
-    for (int s = 0; s < kSteps; ++s) touching += scene->Step();
-    benchmark::DoNotOptimize(touching);
+    RunRaw(*scene);
     state.PauseTiming();
     scene.reset();
     state.ResumeTiming();
@@ -159,30 +178,61 @@ void RawStep(benchmark::State& state) {
 BENCHMARK(RawStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EngineStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps each run's time per iteration so the summary can compare them.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> perIteration;  // nanoseconds
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) perIteration[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// The machine may be busy with other work: time raw and engine back to back in each round
+// (alternating which goes first), on this thread's CPU clock, and report medians.
+void CompareInterleaved(int rounds) {
+  std::vector<double> raw, eng, ratio;
+  for (int r = 0; r < rounds; ++r) {
+    auto scene = std::make_unique<RawScene>();
+    auto world = BuildEngineScene();
+    double tRaw = 0, tEng = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+      const bool rawNow = (pass == 0) == (r % 2 == 0);
+      const double t0 = ThreadSeconds();
+      if (rawNow)
+        RunRaw(*scene);
+      else
+        RunEngine(*world);
+      (rawNow ? tRaw : tEng) = ThreadSeconds() - t0;
+    }
+    raw.push_back(tRaw * 1e3 / kSteps);
+    eng.push_back(tEng * 1e3 / kSteps);
+    ratio.push_back(tEng / tRaw);
   }
-};
+  std::printf("physics step (%d bodies, %d triggers, floor), %d interleaved rounds, medians:\n"
+              "  raw %.4f ms/step, engine %.4f ms/step, engine/raw %.3f (target <= 1.10)\n",
+              kBodies, kTriggers, rounds, Median(raw), Median(eng), Median(ratio));
+}
 
 }  // namespace
 
+// --rounds=N sets the interleaved comparison's rounds (0 skips it); other flags go to
+// Google Benchmark.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  Recorder rec;
-  benchmark::RunSpecifiedBenchmarks(&rec);
-  auto raw = rec.perIteration.find("RawStep/min_time:2.000");
-  auto eng = rec.perIteration.find("EngineStep/min_time:2.000");
-  if (raw != rec.perIteration.end() && eng != rec.perIteration.end()) {
-    const double scale = 1.0 / kSteps;  // both in the reporter's unit per iteration
-    std::printf("physics step (%d bodies, %d triggers, floor): raw %.4f, engine %.4f (ms/step); engine/raw %.3f\n",
-                kBodies, kTriggers, raw->second * scale, eng->second * scale, eng->second / raw->second);
+  int rounds = 15;
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+      rounds = std::atoi(argv[i] + 9);
+    else
+      rest.push_back(argv[i]);
   }
+  int restCount = static_cast<int>(rest.size());
+  benchmark::Initialize(&restCount, rest.data());
+  benchmark::RunSpecifiedBenchmarks();
+  if (rounds > 0) CompareInterleaved(rounds);
   benchmark::Shutdown();
   return 0;
 }

@@ -35,6 +35,7 @@ struct BodyState {
 
 struct ColliderState {
   Collider* collider = nullptr;
+  uint64_t id = 0;  // the collider's instanceId, read per contact point
   MeshCollider* meshCollider = nullptr;  // set when the collider is one, to skip casts per step
   BodyState* body = nullptr;  // the attached body (for a trigger too), null when static
   bool inCompound = false;    // solid child of body's shape
@@ -99,6 +100,10 @@ class Dispatcher : public btCollisionDispatcher {
   }
 };
 
+bool IsCompound(const btCollisionObject* o) {
+  return o->getUserIndex() == kUserBody && static_cast<BodyState*>(o->getUserPointer())->compound;
+}
+
 ColliderState* Resolve(const btCollisionObject* o, int index) {
   if (o->getUserIndex() == kUserCollider) return static_cast<ColliderState*>(o->getUserPointer());
   auto* b = static_cast<BodyState*>(o->getUserPointer());
@@ -124,7 +129,6 @@ static_assert(MANIFOLD_CACHE_SIZE <= 32, "touching points are kept as a 32-bit m
 // from the manifold only for pairs that begin, before any handler can free it.
 struct PairPoints {
   PairKey key;
-  uint32_t seq = 0;  // gather order, so one pair's contacts keep manifold order
   uint32_t points = 0;  // bit k: manifold point k
   bool swapped = false;  // the manifold's body 0 is the pair's b side
   bool trigger = false;
@@ -133,12 +137,17 @@ struct PairPoints {
   const btPersistentManifold* manifold = nullptr;
 };
 
+struct OrderKey {
+  PairKey key;
+  uint32_t index;  // into the gathered entries
+};
+
 struct Pair {
   PairKey key;
   ColliderState* a = nullptr;
   ColliderState* b = nullptr;
   bool trigger = false;
-  uint32_t firstTouch = 0, touchCount = 0;  // into this step's sorted touches
+  uint32_t firstTouch = 0, touchCount = 0;  // into this step's sorted order
 };
 
 enum class EventKind { CollisionBegin, TriggerBegin, TriggerStay, TriggerEnd };
@@ -169,6 +178,7 @@ struct PhysicsWorld::Impl {
   // Per-step scratch, kept to reuse its storage.
   std::vector<Pair> current;
   std::vector<PairPoints> touches;
+  std::vector<OrderKey> order;
   std::vector<Event> events;
   std::vector<Contact> contacts;
   bool anyDirty = true;
@@ -532,6 +542,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   assert(!c.state_);
   auto cs = std::make_unique<ColliderState>();
   cs->collider = &c;
+  cs->id = c.instanceId();
   cs->meshCollider = dynamic_cast<MeshCollider*>(&c);
   c.state_ = cs.get();
   impl_->pendingPlacement.push_back(cs.get());
@@ -705,36 +716,50 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
     const btCollisionObject* o1 = mf->getBody1();
     const bool trigger = IsTrigger(o0) || IsTrigger(o1);
     const size_t first = m.touches.size();  // this manifold's entries start here
+    // Only a compound side maps points to different colliders; otherwise resolve once.
+    const bool perPoint = IsCompound(o0) || IsCompound(o1);
+    ColliderState* c0 = nullptr;
+    ColliderState* c1 = nullptr;
     for (int k = 0; k < n; ++k) {
       const btManifoldPoint& pt = mf->getContactPoint(k);
       if (pt.getDistance() > kTouchDistance) continue;
-      ColliderState* c0 = Resolve(o0, pt.m_index0);
-      ColliderState* c1 = Resolve(o1, pt.m_index1);
-      if (!c0 || !c1 || c0 == c1) continue;
-      const bool swapped = c1->collider->instanceId() < c0->collider->instanceId();
-      if (swapped) std::swap(c0, c1);
-      const PairKey key{c0->collider->instanceId(), c1->collider->instanceId()};
+      if (perPoint || !c0) {
+        c0 = Resolve(o0, pt.m_index0);
+        c1 = Resolve(o1, pt.m_index1);
+        if (!c0 || !c1 || c0 == c1) {
+          if (!perPoint) break;
+          c0 = nullptr;
+          continue;
+        }
+      }
+      const bool swapped = c1->id < c0->id;
+      const PairKey key = swapped ? PairKey{c1->id, c0->id} : PairKey{c0->id, c1->id};
       size_t e = first;
       while (e < m.touches.size() && !(m.touches[e].key == key)) ++e;
       if (e == m.touches.size()) {
         PairPoints& tc = m.touches.emplace_back();
         tc.key = key;
-        tc.seq = static_cast<uint32_t>(e);
         tc.swapped = swapped;
         tc.trigger = trigger;
-        tc.a = c0;
-        tc.b = c1;
+        tc.a = swapped ? c1 : c0;
+        tc.b = swapped ? c0 : c1;
         tc.manifold = mf;
       }
       m.touches[e].points |= 1u << k;
     }
   }
-  std::sort(m.touches.begin(), m.touches.end(), [](const PairPoints& x, const PairPoints& y) {
-    return x.key == y.key ? x.seq < y.seq : x.key < y.key;
+  // Sort compact keys rather than the entries; the gather index breaks ties so one pair's
+  // contacts keep manifold order.
+  m.order.resize(m.touches.size());
+  for (size_t i = 0; i < m.touches.size(); ++i) m.order[i] = {m.touches[i].key, static_cast<uint32_t>(i)};
+  std::sort(m.order.begin(), m.order.end(), [](const OrderKey& x, const OrderKey& y) {
+    if (x.key.a != y.key.a) return x.key.a < y.key.a;
+    if (x.key.b != y.key.b) return x.key.b < y.key.b;
+    return x.index < y.index;
   });
   m.current.clear();
-  for (size_t i = 0; i < m.touches.size(); ++i) {
-    const PairPoints& tc = m.touches[i];
+  for (size_t i = 0; i < m.order.size(); ++i) {
+    const PairPoints& tc = m.touches[m.order[i].index];
     if (!m.current.empty() && m.current.back().key == tc.key) {
       ++m.current.back().touchCount;
       continue;
@@ -753,7 +778,7 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
     if (k != EventKind::CollisionBegin) return;
     e.firstContact = static_cast<uint32_t>(m.contacts.size());
     for (uint32_t t = p.firstTouch; t < p.firstTouch + p.touchCount; ++t) {
-      const PairPoints& tc = m.touches[t];
+      const PairPoints& tc = m.touches[m.order[t].index];
       for (int pi = 0; pi < tc.manifold->getNumContacts(); ++pi) {
         if (!(tc.points & (1u << pi))) continue;
         const btManifoldPoint& pt = tc.manifold->getContactPoint(pi);

@@ -1,5 +1,6 @@
 #include "content/Screens.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/World.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIParticleBurst.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiFactory.h"
 #include "src/game/GameManager.h"
 #include "src/ui/UIController.h"
@@ -23,14 +25,23 @@ namespace content {
 
 namespace {
 
-// The palette: deep night blue panels, a warm saber orange for the call to action.
-const Color kBackdrop = Color::Hex(0x0b1026, 0.92f);
+// The palette: deep night blue panels over the bright world, saber cyan for the title, a warm
+// orange for the call to action.
+const Color kBackdrop = Color::Hex(0x0b1026, 0.78f);
 const Color kHudShade = Color::Hex(0x0b1026, 0.55f);
 const Color kAccent = Color::Hex(0xff8a1f);
+const Color kAccentDark = Color::Hex(0xc4570a);
 const Color kCyan = Color::Hex(0x39d5ff);
 const Color kRed = Color::Hex(0xff4b5c);
 const Color kGreen = Color::Hex(0x56e39f);
+const Color kBlue = Color::Hex(0x2d6cdf);
 const Color kInk = Color::Hex(0xf4f6ff);
+
+// Rounded corners from the interface's shared sprite: sliced, so any size keeps the radius.
+void Round(World& w, Image* img, float radius) {
+  img->sprite = w.System<UiSystem>().RoundedRectSprite(static_cast<int>(radius));
+  img->type = Image::Type::Sliced;
+}
 
 GameObject* Node(World& w, const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
                  Vector2 size) {
@@ -42,13 +53,13 @@ GameObject* Node(World& w, const char* name, Transform* parent, Vector2 anchorMi
   return go;
 }
 
-GameObject* Panel(World& w, const char* name, Transform* parent, const Color& fill) {
+GameObject* Panel(World& w, const char* name, Transform* parent, const Color& fill, bool takesTouches) {
   GameObject* go = Node(w, name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   go->GetComponent<RectTransform>()->Stretch();
   auto* img = go->AddComponent<Image>();
   img->color = fill;
   // A HUD panel lets touches through to the game; full-screen menus take them.
-  img->raycastTarget = fill.a > 0.8f;
+  img->raycastTarget = takesTouches;
   return go;
 }
 
@@ -67,10 +78,18 @@ Text* Label(World& w, const char* name, Transform* parent, const std::string& s,
 }
 
 Button* MakeButton(World& w, const char* name, Transform* parent, const std::string& caption, Vector2 anchor,
-                   Vector2 pos, Vector2 size, const Color& fill, float fontSize = 64) {
+                   Vector2 pos, Vector2 size, const Color& fill, float fontSize = 64, float roundness = 0.45f) {
+  // A darker lip under the face gives the button depth.
+  GameObject* lip = Node(w, "ButtonLip", parent, anchor, anchor, {pos.x, pos.y - 12}, size);
+  Image* lipImage = lip->AddComponent<Image>();
+  lipImage->color = Lerp(fill, Color::Black(), 0.35f);
+  lipImage->raycastTarget = false;
+  float radius = std::min(size.x, size.y) * 0.5f * roundness;
+  Round(w, lipImage, radius);
   GameObject* go = Node(w, name, parent, anchor, anchor, pos, size);
   auto* img = go->AddComponent<Image>();
   img->color = fill;
+  Round(w, img, radius);
   auto* b = go->AddComponent<Button>();
   b->targetGraphic = img;
   Text* t = Label(w, "Caption", &go->transform(), caption, fontSize, {0.5f, 0.5f}, {0, 0}, size, kInk, true);
@@ -81,11 +100,15 @@ Button* MakeButton(World& w, const char* name, Transform* parent, const std::str
 Slider* HealthBar(World& w, const char* name, Transform* parent, const std::string& caption, Vector2 pos,
                   const Color& fill) {
   GameObject* bar = Node(w, name, parent, {0.5f, 1}, {0.5f, 1}, pos, {760, 46});
-  bar->AddComponent<Image>()->color = Color::Hex(0x1c2340, 0.9f);
+  Image* back = bar->AddComponent<Image>();
+  back->color = Color::Hex(0x1c2340, 0.9f);
+  Round(w, back, 23);
   GameObject* area = Node(w, "FillArea", &bar->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
   area->GetComponent<RectTransform>()->Stretch(6, 6, 6, 6);
   GameObject* fillObj = Node(w, "Fill", &area->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  fillObj->AddComponent<Image>()->color = fill;
+  Image* fillImage = fillObj->AddComponent<Image>();
+  fillImage->color = fill;
+  Round(w, fillImage, 17);
   auto* s = bar->AddComponent<Slider>();
   s->fillRect = fillObj->GetComponent<RectTransform>();
   s->interactable = false;
@@ -110,62 +133,89 @@ void BuildScreens(World& world, GameManager* gm) {
 
   UIController::Widgets w;
 
-  // Home: the title over a dark backdrop, one big Play button in the thumb's reach.
-  GameObject* home = Panel(world, "HomeScreen", canvas, kBackdrop);
+  // Home: the title over a veil on the level, one big Play button in the thumb's reach.
+  GameObject* home = Panel(world, "HomeScreen", canvas, kBackdrop, true);
   Transform* h = &home->transform();
-  Label(world, "Title", h, "DEFLECT", 190, {0.5f, 0.72f}, {0, 0}, {1000, 240}, kCyan, true);
-  Label(world, "Tagline", h, "Turn their bullets against them", 48, {0.5f, 0.72f}, {0, -170}, {1000, 80},
-        Color::Hex(0xb8c2e6));
-  w.playButton = MakeButton(world, "PlayButton", h, "PLAY", {0.5f, 0.3f}, {0, 0}, {560, 170}, kAccent, 84);
-  Label(world, "Hint", h, "Drag to move the saber", 38, {0.5f, 0.3f}, {0, -170}, {900, 60}, Color::Hex(0x8d96b8));
+  Label(world, "Title", h, "DEFLECT", 210, {0.5f, 0.72f}, {0, 0}, {1040, 260}, kCyan, true);
+  // A glowing saber stroke under the title, hilt and all.
+  GameObject* blade = Node(world, "TitleBlade", h, {0.5f, 0.72f}, {0.5f, 0.72f}, {40, -125}, {700, 18});
+  Image* bladeImage = blade->AddComponent<Image>();
+  bladeImage->color = kCyan;
+  bladeImage->raycastTarget = false;
+  Round(world, bladeImage, 9);
+  GameObject* hilt = Node(world, "TitleHilt", h, {0.5f, 0.72f}, {0.5f, 0.72f}, {-360, -125}, {110, 34});
+  Image* hiltImage = hilt->AddComponent<Image>();
+  hiltImage->color = Color::Hex(0xc9ced8);
+  hiltImage->raycastTarget = false;
+  Round(world, hiltImage, 8);
+  Label(world, "Tagline", h, "Turn their bullets against them", 50, {0.5f, 0.72f}, {0, -210}, {1000, 80},
+        Color::Hex(0xdfe6ff));
+  w.playButton = MakeButton(world, "PlayButton", h, "PLAY", {0.5f, 0.3f}, {0, 0}, {620, 190}, kAccent, 96);
+  Label(world, "Hint", h, "Drag to move the saber", 40, {0.5f, 0.3f}, {0, -190}, {900, 60}, Color::Hex(0xc3cbe8));
   w.homeScreen = home;
 
   // Game play: a light HUD along the top and the action buttons along the bottom.
-  GameObject* play = Panel(world, "GamePlayScreen", canvas, Color::Clear());
+  GameObject* play = Panel(world, "GamePlayScreen", canvas, Color::Clear(), false);
   Transform* p = &play->transform();
-  GameObject* topBar = Node(world, "TopBar", p, {0, 1}, {1, 1}, {0, -80}, {0, 160});
-  topBar->AddComponent<Image>()->color = kHudShade;
-  topBar->GetComponent<Image>()->raycastTarget = false;
-  w.lifeCountText = Label(world, "LivesLabel", &topBar->transform(), "Lives: 3", 56, {0, 0.5f}, {230, 0},
-                          {400, 100}, kInk, true, TextAnchor::MiddleLeft);
-  w.saberModeTMP = Label(world, "SaberModeHint", p, "SABER MODE", 44, {0.5f, 1}, {0, -210}, {700, 70}, kCyan, true);
-  w.forceModeTMP = Label(world, "ForceModeHint", p, "FORCE MODE", 44, {0.5f, 1}, {0, -210}, {700, 70}, kAccent, true);
+  GameObject* topBar = Node(world, "TopBar", p, {0, 1}, {0, 1}, {215, -90}, {350, 100});
+  Image* topImage = topBar->AddComponent<Image>();
+  topImage->color = kHudShade;
+  topImage->raycastTarget = false;
+  Round(world, topImage, 50);
+  GameObject* heart = Node(world, "LivesIcon", &topBar->transform(), {0, 0.5f}, {0, 0.5f}, {55, 0}, {50, 50});
+  Image* heartImage = heart->AddComponent<Image>();
+  heartImage->color = kRed;
+  heartImage->raycastTarget = false;
+  Round(world, heartImage, 25);
+  w.lifeCountText = Label(world, "LivesLabel", &topBar->transform(), "Lives: 3", 52, {0, 0.5f}, {215, 0},
+                          {220, 100}, kInk, true, TextAnchor::MiddleLeft);
+  w.saberModeTMP = Label(world, "SaberModeHint", p, "SABER MODE", 52, {0.5f, 1}, {0, -300}, {700, 80}, kCyan, true);
+  w.forceModeTMP = Label(world, "ForceModeHint", p, "FORCE MODE", 52, {0.5f, 1}, {0, -300}, {700, 80}, kAccent, true);
   w.attackBossTMP =
-      Label(world, "AttackBossHint", p, "ATTACK! Swipe to slash", 64, {0.5f, 0.62f}, {0, 0}, {1000, 110}, kRed, true);
-  GameObject* bars = Node(world, "HealthBarPanel", p, {0, 1}, {1, 1}, {0, -130}, {0, 150});
+      Label(world, "AttackBossHint", p, "ATTACK! Swipe to slash", 70, {0.5f, 0.62f}, {0, 0}, {1040, 120}, kRed, true);
+  GameObject* bars = Node(world, "HealthBarPanel", p, {0, 1}, {1, 1}, {0, -200}, {0, 150});
   w.playerHealthSlider = HealthBar(world, "PlayerHealthBar", &bars->transform(), "YOU", {60, -40}, kGreen);
   w.enemyHealthSlider = HealthBar(world, "EnemyHealthBar", &bars->transform(), "BOSS", {60, -105}, kRed);
   w.healthBarPanel = bars;
   w.swordThrowButton =
-      MakeButton(world, "SwordThrowButton", p, "THROW", {1, 0}, {-170, 190}, {240, 240}, Color::Hex(0x2d6cdf), 48);
-  GameObject* toggleObject = Node(world, "InvertControlsToggle", p, {0, 0}, {0, 0}, {170, 150}, {260, 120});
+      MakeButton(world, "SwordThrowButton", p, "THROW", {1, 0}, {-180, 200}, {250, 250}, kBlue, 50, 1.0f);
+  GameObject* toggleObject = Node(world, "InvertControlsToggle", p, {0, 0}, {0, 0}, {180, 150}, {280, 110});
   auto* box = toggleObject->AddComponent<Image>();
-  box->color = Color::Hex(0x1c2340, 0.85f);
-  GameObject* check = Node(world, "Checkmark", &toggleObject->transform(), {0, 0.5f}, {0, 0.5f}, {50, 0}, {56, 56});
-  check->AddComponent<Image>()->color = kAccent;
+  box->color = Color::Hex(0x1c2340, 0.8f);
+  Round(world, box, 55);
+  GameObject* check = Node(world, "Checkmark", &toggleObject->transform(), {0, 0.5f}, {0, 0.5f}, {55, 0}, {60, 60});
+  Image* checkImage = check->AddComponent<Image>();
+  checkImage->color = kAccent;
+  Round(world, checkImage, 30);
   auto* toggle = toggleObject->AddComponent<Toggle>();
   toggle->targetGraphic = box;
-  toggle->graphic = check->GetComponent<Image>();
-  Label(world, "Caption", &toggleObject->transform(), "INVERT", 36, {0.5f, 0.5f}, {35, 0}, {170, 120}, kInk, true);
+  toggle->graphic = checkImage;
+  Label(world, "Caption", &toggleObject->transform(), "INVERT", 38, {0.5f, 0.5f}, {35, 0}, {180, 110}, kInk, true);
   w.invertControlsToggle = toggle;
   w.GamePlayScreen = play;
 
-  // End and fail: a card in the middle with the verdict and one button.
+  // End and fail: a rounded card in the middle with a coloured crown, the verdict and one button.
   auto card = [&](const char* name, const char* title, const Color& titleColor, const char* subtitle,
                   const char* buttonName, const char* caption, const Color& buttonColor) {
-    GameObject* screen = Panel(world, name, canvas, kBackdrop);
-    GameObject* c = Node(world, "Card", &screen->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 900});
-    c->AddComponent<Image>()->color = Color::Hex(0x161d3d);
+    GameObject* screen = Panel(world, name, canvas, kBackdrop, true);
+    GameObject* c = Node(world, "Card", &screen->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 860});
+    Image* cardImage = c->AddComponent<Image>();
+    cardImage->color = Color::Hex(0x161d3d, 0.96f);
+    Round(world, cardImage, 60);
     Transform* ct = &c->transform();
-    Label(world, "Title", ct, title, 120, {0.5f, 1}, {0, -190}, {860, 170}, titleColor, true);
-    Label(world, "Subtitle", ct, subtitle, 46, {0.5f, 1}, {0, -340}, {860, 80}, Color::Hex(0xb8c2e6));
-    Button* b = MakeButton(world, buttonName, ct, caption, {0.5f, 0}, {0, 190}, {600, 160}, buttonColor, 68);
+    GameObject* crown = Node(world, "Crown", ct, {0.5f, 1}, {0.5f, 1}, {0, -24}, {780, 16});
+    Image* crownImage = crown->AddComponent<Image>();
+    crownImage->color = titleColor;
+    Round(world, crownImage, 8);
+    Label(world, "Title", ct, title, 130, {0.5f, 1}, {0, -200}, {860, 180}, titleColor, true);
+    Label(world, "Subtitle", ct, subtitle, 48, {0.5f, 1}, {0, -350}, {860, 80}, Color::Hex(0xc3cbe8));
+    Button* b = MakeButton(world, buttonName, ct, caption, {0.5f, 0}, {0, 190}, {620, 170}, buttonColor, 72);
     return std::make_pair(screen, b);
   };
   auto [end, next] = card("EndScreen", "VICTORY", kGreen, "Every shooter down", "NextLevelButton", "NEXT LEVEL",
                           kAccent);
   auto [fail, retry] = card("FailScreen", "DEFEATED", kRed, "The saber was not enough", "RetryButton", "RETRY",
-                            Color::Hex(0x2d6cdf));
+                            kBlue);
   w.EndScreeen = end;
   w.FailScreen = fail;
   ui->Author(w);

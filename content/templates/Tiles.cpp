@@ -63,7 +63,7 @@ GameObject* BuildTile(World& world, const TileLook& look) {
   // A light sandy strip down the middle reads as the path the player is carried along.
   AddMeshPart(world, t, "Path", BoxMesh({3.0f, 0.52f, kTileLength}, sand), {0, -0.25f, 0});
   // Low stone curbs frame the playfield.
-  const Color stone = Lerp(Color::Hex(0xe6e1d6), grass, 0.15f);
+  const Color stone = Lerp(Color::Hex(0xf0dcb4), grass, 0.12f);
   auto curb = BoxMesh({0.6f, 0.4f, kTileLength}, stone);
   for (float side : {-1.0f, 1.0f}) AddMeshPart(world, t, "Curb", curb, {side * (kTileWidth * 0.5f - 0.3f), 0.2f, 0});
 

@@ -16,6 +16,20 @@ using namespace engine;
 
 namespace content {
 
+namespace {
+// A flat-shaded, vertex-coloured mesh from its pieces.
+std::shared_ptr<Mesh> FlatMesh(const char* name, std::vector<Vector3> v, std::vector<Vector3> n, std::vector<Color> col,
+                               std::vector<uint32_t> tris) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = name;
+  mesh->SetVertices(std::move(v));
+  mesh->SetNormals(std::move(n));
+  mesh->SetColors(std::move(col));
+  mesh->SetTriangles(std::move(tris), 0);
+  return mesh;  // SetVertices already computed the bounds
+}
+}  // namespace
+
 std::shared_ptr<Mesh> BoxMesh(const Vector3& size, const Color& color) {
   Vector3 h{size.x * 0.5f, size.y * 0.5f, size.z * 0.5f};
   // Each face: outward normal and its four corners, clockwise seen from outside.
@@ -45,14 +59,7 @@ std::shared_ptr<Mesh> BoxMesh(const Vector3& size, const Color& color) {
     }
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) tris.push_back(base + i);
   }
-  auto mesh = std::make_shared<Mesh>();
-  mesh->name = "Box";
-  mesh->SetVertices(std::move(v));
-  mesh->SetNormals(std::move(n));
-  mesh->SetColors(std::move(col));
-  mesh->SetTriangles(std::move(tris), 0);
-  mesh->RecalculateBounds();
-  return mesh;
+  return FlatMesh("Box", std::move(v), std::move(n), std::move(col), std::move(tris));
 }
 
 std::shared_ptr<Mesh> ConeMesh(float radius, float height, int sides, const Color& base, const Color& tip) {
@@ -78,14 +85,7 @@ std::shared_ptr<Mesh> ConeMesh(float radius, float height, int sides, const Colo
     col.push_back(tip);
     for (uint32_t k : {0u, 1u, 2u}) tris.push_back(base0 + k);
   }
-  auto mesh = std::make_shared<Mesh>();
-  mesh->name = "Cone";
-  mesh->SetVertices(std::move(v));
-  mesh->SetNormals(std::move(n));
-  mesh->SetColors(std::move(col));
-  mesh->SetTriangles(std::move(tris), 0);
-  mesh->RecalculateBounds();
-  return mesh;
+  return FlatMesh("Cone", std::move(v), std::move(n), std::move(col), std::move(tris));
 }
 
 GameObject* AddMeshPart(World& world, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh,

@@ -129,6 +129,17 @@ TEST_F(Scene, WinThenFailPushesBothScreensInTurn) {
   EXPECT_FALSE(Shown("EndScreen"));
 }
 
+// Desktop key E lays level 0 again after the tiles already there and reports another start.
+TEST_F(Scene, KeyELaysLevelZeroAgainAfterTheLaidTiles) {
+  Load();
+  tw.PressKey(Key::E);
+  EXPECT_EQ(TileZ(), (std::vector<float>{0, 30, 60, 90, 120, 150, 180, 210}));
+  int starts = 0;
+  for (const Json& e : tw.Events("analytics"))
+    if (e.value("status", "") == "start") ++starts;
+  EXPECT_EQ(starts, 2);
+}
+
 TEST_F(Scene, StoredLevelPastTheLastResetsToTheFirst) {
   struct Case {
     int stored, written, tiles;

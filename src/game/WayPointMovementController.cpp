@@ -30,12 +30,10 @@ void WayPointMovementController::FetchWayPoints() {
 
 void WayPointMovementController::MoveToPoint() {
   if (GameManager::instance && GameManager::instance->InBossBattle) return;
+  // No checkpoint at this index (it would be read past the list's end): the player stays
+  // where it stands and is not made invincible for a walk that never ends.
+  if (index < 0 || index >= static_cast<int>(checkPointList.size())) return;
   if (PlayerManager* pm = PlayerManager::instance) pm->MotionBeganAction.Invoke();
-  if (index < 0 || index >= static_cast<int>(checkPointList.size())) {
-    // No checkpoint left to walk to: the player stays where it stands.
-    ++index;
-    return;
-  }
   CheckPoint* cp = checkPointList[static_cast<size_t>(index)].get();
   _destination = (cp ? cp->transform().position() : transform().position()) + _offset;
   if (moveRoutine) StopRoutine(moveRoutine);

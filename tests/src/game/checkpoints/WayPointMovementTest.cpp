@@ -164,6 +164,18 @@ TEST(WayPointMovement, DuringABossBattleACompletionChangesNothing) {
   EXPECT_TRUE(Equal(w.mover->destination(), Vector3(10, 3, 0)));
 }
 
+// Reading past the list would crash; instead the player stays and is not left invincible.
+TEST(WayPointMovement, ACompletionWithNoCheckpointLeftToWalkToChangesNothing) {
+  Walk w;
+  w.mover->index = 2;  // both checkpoints already walked to
+  w.Complete(1);
+  w.tw.RunFor(2);
+  EXPECT_EQ(w.began, 0);
+  EXPECT_FALSE(w.pm->PlayerInvincible());
+  EXPECT_FALSE(w.mover->walking());
+  EXPECT_TRUE(w.Position() == Vector3(0, 0, 0));
+}
+
 TEST(WayPointMovement, TheMoverSetsTheTimeScaleWhenCreated) {
   test::TestWorld tw{0.02};
   tw->CreateObject("GameManager")->AddComponent<GameManager>();

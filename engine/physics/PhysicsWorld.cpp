@@ -191,6 +191,37 @@ struct PhysicsWorld::Impl {
       if (b->inWorld) world.removeRigidBody(b->body.get());
   }
 
+  // Sort compact keys rather than the entries; the gather index breaks ties so one pair's
+  // contacts keep manifold order. Bullet keeps its manifolds in a stable order, so laying this
+  // step's keys out in the last step's order leaves them nearly sorted and an insertion sort
+  // finishes in about one pass; a step that moved too much falls back to a full sort.
+  void SortTouches() {
+    auto less = [](const OrderKey& x, const OrderKey& y) {
+      if (x.key.a != y.key.a) return x.key.a < y.key.a;
+      if (x.key.b != y.key.b) return x.key.b < y.key.b;
+      return x.index < y.index;
+    };
+    const uint32_t n = static_cast<uint32_t>(touches.size());
+    size_t kept = 0;
+    for (const OrderKey& o : order)
+      if (o.index < n) order[kept++] = {touches[o.index].key, o.index};
+    const uint32_t known = static_cast<uint32_t>(order.size());  // indices below it are placed
+    order.resize(kept);
+    for (uint32_t i = known; i < n; ++i) order.push_back({touches[i].key, i});
+    size_t budget = 8 * order.size() + 64;  // element moves before giving up on near-order
+    for (size_t i = 1; i < order.size(); ++i) {
+      if (!less(order[i], order[i - 1])) continue;
+      const OrderKey x = order[i];
+      size_t j = i;
+      for (; j > 0 && less(x, order[j - 1]); --j) order[j] = order[j - 1];
+      order[j] = x;
+      if ((budget -= std::min(budget, i - j)) == 0) {
+        std::sort(order.begin(), order.end(), less);
+        return;
+      }
+    }
+  }
+
   // ---------------------------------------------------------------- shapes
 
   std::unique_ptr<btCollisionShape> MakeShape(ColliderState& cs) {
@@ -748,15 +779,7 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
       m.touches[e].points |= 1u << k;
     }
   }
-  // Sort compact keys rather than the entries; the gather index breaks ties so one pair's
-  // contacts keep manifold order.
-  m.order.resize(m.touches.size());
-  for (size_t i = 0; i < m.touches.size(); ++i) m.order[i] = {m.touches[i].key, static_cast<uint32_t>(i)};
-  std::sort(m.order.begin(), m.order.end(), [](const OrderKey& x, const OrderKey& y) {
-    if (x.key.a != y.key.a) return x.key.a < y.key.a;
-    if (x.key.b != y.key.b) return x.key.b < y.key.b;
-    return x.index < y.index;
-  });
+  m.SortTouches();
   m.current.clear();
   for (size_t i = 0; i < m.order.size(); ++i) {
     const PairPoints& tc = m.touches[m.order[i].index];

@@ -33,19 +33,20 @@ void LevelLoader::LoadLevel(int index) {
     return;
   }
   int i = (index >= 0 && index <= static_cast<int>(levelDataList.size()) - 1) ? index : 0;
-  SpawnLevels(levelDataList[static_cast<size_t>(i)]);
+  if (!SpawnLevels(levelDataList[static_cast<size_t>(i)])) return;
   EnableLevelBasedObjects(i);
   ReportLevelStart();
 }
 
-void LevelLoader::SpawnLevels(const LevelData& levelData) {
+bool LevelLoader::SpawnLevels(const LevelData& levelData) {
   for (TileType kind : levelData.tileTypeList) {
     std::string path = TilFactory::GetTilePath(kind);
     GameObject* tile = world().Instantiate(path);
     if (!tile) {
-      // A missing template stops the laying here; nothing after it runs.
+      // A missing template stops the laying here; nothing after it runs, not even the
+      // level's objects or its start report.
       Debug::LogError("levels", "Tile template \"" + path + "\" does not exist");
-      return;
+      return false;
     }
     tile->transform().SetPosition(spawnPosition);
     tile->SetStatic(true);
@@ -56,6 +57,7 @@ void LevelLoader::SpawnLevels(const LevelData& levelData) {
   if (ISpawnerInterface* spawner = m_spawner()) spawner->FetchSpawnPoints();
   if (IWayPointInterface* mover = m_movementController()) mover->FetchWayPoints();
   if (GameManager::instance) GameManager::instance->RebuildNavMesh();
+  return true;
 }
 
 void LevelLoader::EnableLevelBasedObjects(int index) {

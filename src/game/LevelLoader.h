@@ -32,7 +32,8 @@ class LevelLoader : public engine::Component, public ILoadInterface {
 
   void LoadLevel(int index) override;
   void EnableLevelBasedObjects(int index);
-  void SpawnLevels(const LevelData& levelData);
+  // False when a tile template is missing; the laying stopped there.
+  bool SpawnLevels(const LevelData& levelData);
 
   // Authored in the scene.
   void SetLevelBasedObjects(std::vector<LevelBasedObjects> objects) { m_levelBasedObjects = std::move(objects); }

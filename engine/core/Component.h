@@ -44,6 +44,10 @@ enum HookBits : uint32_t {
   kHookLateTick = 1u << 1,
   kHookPhysicsTick = 1u << 2,
   kHookPostRender = 1u << 3,
+  kHookCollisionBegin = 1u << 4,
+  kHookTriggerBegin = 1u << 5,
+  kHookTriggerStay = 1u << 6,
+  kHookTriggerEnd = 1u << 7,
 };
 
 class Component : public Object {
@@ -157,6 +161,11 @@ constexpr uint32_t HookMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::PhysicsTick), void (Component::*)()>) m |= kHookPhysicsTick;
   if constexpr (!std::is_same_v<decltype(&T::OnPostRender), void (Component::*)(RenderTexture&, RenderTexture&)>)
     m |= kHookPostRender;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionBegin), void (Component::*)(const Collision&)>)
+    m |= kHookCollisionBegin;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerBegin), void (Component::*)(Collider&)>) m |= kHookTriggerBegin;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>) m |= kHookTriggerStay;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnd), void (Component::*)(Collider&)>) m |= kHookTriggerEnd;
   return m;
 }
 

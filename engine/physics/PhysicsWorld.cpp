@@ -152,6 +152,19 @@ struct Pair {
 
 enum class EventKind { CollisionBegin, TriggerBegin, TriggerStay, TriggerEnd };
 
+bool Hears(const GameObject& go, uint32_t hook) {
+  for (const auto& c : go.components())
+    if (c->hookMask() & hook) return true;
+  return false;
+}
+
+// Stays are most of a step's events and few components want them; a stay nobody on either
+// side overrides is not built at all.
+bool HearsStay(const ColliderState* c) {
+  if (Hears(c->collider->gameObject(), kHookTriggerStay)) return true;
+  return c->body && Hears(c->body->rb->gameObject(), kHookTriggerStay);
+}
+
 struct Event {
   EventKind kind;
   Ref<Collider> a, b;
@@ -828,7 +841,9 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
     } else {
       const Pair& p = m.current[i++];
       const bool wasTrigger = prev[j++].trigger;
-      if (p.trigger && wasTrigger) make(EventKind::TriggerStay, p);
+      if (p.trigger && wasTrigger) {
+        if (HearsStay(p.a) || HearsStay(p.b)) make(EventKind::TriggerStay, p);
+      }
       else if (p.trigger != wasTrigger) make(p.trigger ? EventKind::TriggerBegin : EventKind::CollisionBegin, p);
     }
   }

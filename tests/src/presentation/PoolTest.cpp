@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "src/presentation/AutoDestroy.h"
 #include "src/presentation/ObjectPooler.h"
+#include "src/presentation/ParticlePooler.h"
 #include "src/presentation/VFXManager.h"
 #include "tests/support/TestWorld.h"
 
@@ -55,17 +59,38 @@ TEST_F(Pools, VfxShowsTheCopyOfThePoolMatchingTheType) {
   EXPECT_TRUE(Equal(Copy(1, 0)->transform().position(), Vector3(1, 2, 3)));
 }
 
+// The particle pooler fills like the object pooler but leaves its copies at the scene root,
+// and names each copy it hands out in the log.
+TEST_F(Pools, ParticleCopiesStayAtTheRootAndTheExplosionAlwaysComesFromPoolTwo) {
+  auto* particles = tw->CreateObject("Particles")->AddComponent<ParticlePooler>();
+  particles->ParticleTemplateList = {{"Spark", {}, 1}, {"Spark", {}, 1}, {"Spark", {}, 2}};
+  tw.Step();
+  auto copy = [&](int pool, int i) { return particles->ParticleTemplateList[pool].m_PoolList[i].get(); };
+  ASSERT_EQ(particles->ParticleTemplateList[2].m_PoolList.size(), 2u);
+  EXPECT_EQ(copy(2, 0)->transform().parent(), nullptr);
+  EXPECT_FALSE(copy(2, 0)->activeSelf());
+
+  EXPECT_EQ(particles->GetParticle(1), copy(1, 0));
+  EXPECT_EQ(particles->GetParticleExplosion(0), copy(2, 0));
+  copy(2, 0)->SetActive(true);
+  EXPECT_EQ(particles->GetParticleExplosion(1), copy(2, 1));
+  EXPECT_EQ(particles->GetParticle(3), nullptr);
+  auto lines = tw.LogLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("<color=red> particle is</color>Spark")), 3);
+}
+
 struct TimerCase {
   const char* name;
   float threshold;
-  int framesToDeactivate;  // at 0.1 s a frame
+  int framesToDeactivate;
+  float frameTime = 0.1f;
 };
 
 class Timers : public ::testing::TestWithParam<TimerCase> {};
 
 // AutoDestroy needs strictly more than its wait; AutoDisable reaches its time or more.
 TEST_P(Timers, DeactivateOnTheFirstFramePastTheThresholdAndRestartWhenEnabled) {
-  test::TestWorld tw(0.1f);
+  test::TestWorld tw(GetParam().frameTime);
   auto* go = tw->CreateObject("fx");
   bool destroy = std::string(GetParam().name) == "AutoDestroy";
   if (destroy)
@@ -81,10 +106,13 @@ TEST_P(Timers, DeactivateOnTheFirstFramePastTheThresholdAndRestartWhenEnabled) {
   }
 }
 
-// Thresholds sit between frame sums: float sums of 0.1 s land a hair off the exact tenths.
+// Float sums of 0.1 s land a hair off the exact tenths, so those thresholds sit between frame
+// sums; quarter-second frames add up exactly and land a sum right on the threshold.
 INSTANTIATE_TEST_SUITE_P(Thresholds, Timers,
                          ::testing::Values(TimerCase{"AutoDestroy", 0.85f, 9}, TimerCase{"AutoDestroy", 0.25f, 3},
-                                           TimerCase{"AutoDisable", 0.95f, 10}, TimerCase{"AutoDisable", 0.25f, 3}),
+                                           TimerCase{"AutoDestroy", 0.5f, 3, 0.25f},
+                                           TimerCase{"AutoDisable", 0.95f, 10}, TimerCase{"AutoDisable", 0.25f, 3},
+                                           TimerCase{"AutoDisable", 0.5f, 2, 0.25f}),
                          [](const auto& info) { return std::string(info.param.name) + std::to_string(info.index); });
 
 TEST(AutoRotate, TurnsByItsAnglePerFrameAboutY) {

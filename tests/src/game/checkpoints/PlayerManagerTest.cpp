@@ -5,6 +5,8 @@
 
 #include "src/game/GameManager.h"
 #include "src/game/PlayerManager.h"
+#include "src/player/Hand.h"
+#include "src/sword/Sword.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -94,6 +96,27 @@ TEST_F(Lives, InvincibilityFollowsTheLastWalkOrThrowEvent) {
       if (e == "ThrowEnded") pm->SwordThrowEnded.Invoke();
       EXPECT_EQ(pm->PlayerInvincible(), c.invincibleAfter[i]) << e;
     }
+  }
+}
+
+// Force mode shows the hand and hides the blade; saber mode the other way round.
+TEST_F(Lives, ForceAndSaberModesSwapHandAndBlade) {
+  GameObject* handMesh = tw->CreateObject("HandMesh");
+  GameObject* bladeMesh = tw->CreateObject("BladeMesh");
+  auto* hand = tw->CreateObject("Hand")->AddComponent<Hand>();
+  auto* sword = tw->CreateObject("Sword")->AddComponent<Sword>();
+  hand->handMeshObject = handMesh;
+  sword->saberMeshObject = bladeMesh;
+  pm->m_hand = hand;
+  pm->m_sword = sword;
+  for (bool force : {true, false, false, true}) {
+    SCOPED_TRACE(force ? "force" : "saber");
+    if (force)
+      pm->ForceEnabledAction.Invoke();
+    else
+      pm->ForceDisabledAction.Invoke();
+    EXPECT_EQ(handMesh->activeSelf(), force);
+    EXPECT_EQ(bladeMesh->activeSelf(), !force);
   }
 }
 

@@ -6,11 +6,8 @@
 #include "engine/core/World.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
-#if defined(DEFLECT_CONTENT_RENDER) && __has_include("engine/render/MeshRenderer.h")
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#define DEFLECT_CONTENT_HAS_RENDERER 1
-#endif
 
 using namespace engine;
 
@@ -94,7 +91,6 @@ GameObject* AddMeshPart(World& world, Transform& parent, const char* name, std::
   go->transform().SetLocalPosition(localPosition);
   go->SetStatic(true);
   go->AddComponent<MeshFilter>()->SetSharedMesh(std::move(mesh));
-#ifdef DEFLECT_CONTENT_HAS_RENDERER
   // One white lit material for every part: the vertex colours carry the palette unmuted.
   static const std::shared_ptr<Material> kWhite = [] {
     auto m = std::make_shared<Material>("Lit");
@@ -103,7 +99,6 @@ GameObject* AddMeshPart(World& world, Transform& parent, const char* name, std::
     return m;
   }();
   go->AddComponent<MeshRenderer>()->SetSharedMaterial(kWhite);
-#endif
   return go;
 }
 

@@ -8,12 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 
-// The renderer draws the overlay when it is part of the build; until then the queue is only
-// kept here (headless runs and tests read it either way).
-#if defined(DEFLECT_UI_WITH_RENDER) && __has_include("engine/render/RenderSystem.h")
 #include "engine/render/RenderSystem.h"
-#define DEFLECT_UI_FEEDS_RENDERER 1
-#endif
 
 namespace engine {
 
@@ -147,13 +142,12 @@ void UiSystem::OnAfterUpdate(float) {
 void UiSystem::OnRender() {
   Layout();
   Draw(queue_);
-#ifdef DEFLECT_UI_FEEDS_RENDERER
+  // The queue is kept here too: headless runs and tests read it without a renderer.
   if (auto* renderer = world_.FindSystem<RenderSystem>())
     for (const OverlayBatch& b : queue_.batches()) {
       OverlayBatch& out = renderer->overlay().Batch(b.image);
       out.vertices.insert(out.vertices.end(), b.vertices.begin(), b.vertices.end());
     }
-#endif
 }
 
 void UiSystem::OnSceneUnload() {

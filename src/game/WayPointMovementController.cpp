@@ -1,5 +1,7 @@
 #include "src/game/WayPointMovementController.h"
 
+#include <cmath>
+
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
@@ -10,6 +12,13 @@
 using namespace engine;
 
 WayPointMovementController* WayPointMovementController::instance = nullptr;
+
+namespace {
+// The per-coordinate arrival test. A float glide stalls a few ulps short of its goal (at 36
+// units, steps below 2e-6 round away), further off than a purely relative tolerance reaches;
+// a tenth of a millimetre lets every walk snap home and end.
+bool CloseEnough(float a, float b) { return std::fabs(a - b) <= 1e-4f || mathf::Approximately(a, b); }
+}  // namespace
 
 void WayPointMovementController::OnCreate() {
   if (!instance) instance = this;
@@ -38,6 +47,8 @@ void WayPointMovementController::MoveToPoint() {
   _destination = (cp ? cp->transform().position() : transform().position()) + _offset;
   if (moveRoutine) StopRoutine(moveRoutine);
   moveRoutine = StartRoutine(Co_MoveToNextDestination());
+  if (world().trace().enabled())
+    world().trace().Emit("walk", Json{{"event", "began"}, {"destination", {_destination.x, _destination.y, _destination.z}}});
   ++index;
 }
 
@@ -47,9 +58,13 @@ Routine WayPointMovementController::Co_MoveToNextDestination() {
     Vector3 pos = transform().position();
     // Exact: the library's vector tolerance is looser than the per-coordinate one near 10 units,
     // so the walk could stop short of the snap and, with stopping distance 0, never end.
-    if (pos == _destination) co_return;
-    if (mathf::Approximately(pos.x, _destination.x) && mathf::Approximately(pos.y, _destination.y) &&
-        mathf::Approximately(pos.z, _destination.z)) {
+    if (pos == _destination) {
+      if (world().trace().enabled())
+        world().trace().Emit("walk", Json{{"event", "arrived"}, {"position", {pos.x, pos.y, pos.z}}});
+      co_return;
+    }
+    if (CloseEnough(pos.x, _destination.x) && CloseEnough(pos.y, _destination.y) &&
+        CloseEnough(pos.z, _destination.z)) {
       pos = _destination;
     } else {
       float t = mathf::Clamp01(Time::unscaledDeltaTime() * speed);

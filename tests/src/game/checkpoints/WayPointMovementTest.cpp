@@ -13,7 +13,7 @@ namespace {
 
 // Game manager, player manager, the player with the mover, and two checkpoints.
 struct Walk {
-  test::TestWorld tw{0.02};
+  test::TestWorld tw;
   GameManager* gm = nullptr;
   PlayerManager* pm = nullptr;
   WayPointMovementController* mover = nullptr;
@@ -22,7 +22,7 @@ struct Walk {
   std::vector<bool> endedAtDestination;
   int began = 0;
 
-  explicit Walk(float stoppingDistance = 0, Vector3 offset = {0, 0, 0}) {
+  explicit Walk(float stoppingDistance = 0, Vector3 offset = {0, 0, 0}, double frameTime = 0.02) : tw(frameTime) {
     gm = tw->CreateObject("GameManager")->AddComponent<GameManager>();
     pm = tw->CreateObject("PlayerManager")->AddComponent<PlayerManager>();
     GameObject* player = tw->CreateObject("Player");
@@ -174,6 +174,23 @@ TEST(WayPointMovement, ACompletionWithNoCheckpointLeftToWalkToChangesNothing) {
   EXPECT_FALSE(w.pm->PlayerInvincible());
   EXPECT_FALSE(w.mover->walking());
   EXPECT_TRUE(w.Position() == Vector3(0, 0, 0));
+}
+
+// A float glide stalls a few ulps short of a far goal; the walk must still snap home and end.
+TEST(WayPointMovement, ALongSlowWalkStillArrivesAndEnds) {
+  struct Case {
+    float speed;
+    double frame;
+  };
+  for (Case c : {Case{2.5f, 1.0 / 60.0}, Case{5.0f, 0.02}, Case{1.0f, 1.0 / 30.0}}) {
+    Walk w(0, {0, 0, 0}, c.frame);
+    w.mover->speed = c.speed;
+    w.mover->index = 1;  // from the origin to the second checkpoint, (10, 3, 20)
+    w.Complete(0);
+    w.Finish(20000);
+    EXPECT_FALSE(w.mover->walking()) << "speed " << c.speed;
+    EXPECT_TRUE(w.Position() == Vector3(10, 3, 20)) << "speed " << c.speed;
+  }
 }
 
 TEST(WayPointMovement, TheMoverSetsTheTimeScaleWhenCreated) {

@@ -20,5 +20,7 @@ class Sword : public engine::Component {
   void Disable();
 
   void OnCreate() override;
+  // The blade follows the finger again in every new scene (a win or a fail stopped it).
+  void Start() override { CanMove = true; }
   void OnDestroy() override;
 };

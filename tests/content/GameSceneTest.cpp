@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "src/game/GameManager.h"
 #include "src/input/CharacterBehaviour.h"
+#include "src/sword/Sword.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -91,11 +92,13 @@ TEST_P(WinDelay, EndScreenShowsTwoSecondsOfGameTimeAfterTheWinAndNextAdvancesThe
   tw.RunFor(0.2f);
   EXPECT_TRUE(Shown("EndScreen"));
   EXPECT_FALSE(Shown("GamePlayScreen"));
+  EXPECT_FALSE(Sword::CanMove);
   tw->trace().ClearCaptured();
   Click("NextLevelButton");
   tw.Step(2);  // the reload ends this frame; the new level is laid before the next
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 1);
   EXPECT_EQ(TileZ().size(), 5u);  // level 1 has five tiles
+  EXPECT_TRUE(Sword::CanMove);    // the new scene's saber follows the finger again
 }
 INSTANTIATE_TEST_SUITE_P(TimeScales, WinDelay, ::testing::Values(1.0f, 1.5f));
 

@@ -24,12 +24,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 std::shared_ptr<Mesh> UnitCube() {
   NavMeshGeometry g;
   g.AddBox(vec3::zero, vec3::one, Matrix4x4(1.0f));
-  std::vector<Vector3> v;
-  for (size_t i = 0; i < g.vertices.size(); i += 3) v.emplace_back(g.vertices[i], g.vertices[i + 1], g.vertices[i + 2]);
-  auto m = std::make_shared<Mesh>();
-  m->SetVertices(std::move(v));
-  m->SetTriangles(std::vector<uint32_t>(g.triangles.begin(), g.triangles.end()), 0);
-  return m;
+  return g.ToMesh();
 }
 
 void AddStaticBox(World& w, const std::shared_ptr<Mesh>& cube, const Vector3& center, const Vector3& size) {

@@ -2,6 +2,8 @@
 
 #include <glm/matrix.hpp>
 
+#include "engine/render/Mesh.h"
+
 namespace engine {
 
 void NavMeshGeometry::Clear() {
@@ -52,6 +54,16 @@ void NavMeshGeometry::AddBox(const Vector3& center, const Vector3& size, const M
       0, 2, 3, 0, 3, 1,  // -z
   };
   AddMesh(v, tris, localToWorld);
+}
+
+std::shared_ptr<Mesh> NavMeshGeometry::ToMesh() const {
+  std::vector<Vector3> v;
+  v.reserve(vertices.size() / 3);
+  for (size_t i = 0; i + 2 < vertices.size(); i += 3) v.emplace_back(vertices[i], vertices[i + 1], vertices[i + 2]);
+  auto m = std::make_shared<Mesh>();
+  m->SetVertices(std::move(v));
+  m->SetTriangles(std::vector<uint32_t>(triangles.begin(), triangles.end()), 0);
+  return m;
 }
 
 }  // namespace engine

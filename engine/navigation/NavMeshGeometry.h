@@ -2,6 +2,7 @@
 // World-space triangles gathered from the static objects of a scene, the input of a
 // navigation mesh build; and the providers that append them.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/math/Matrix.h"
@@ -10,6 +11,7 @@
 namespace engine {
 
 class GameObject;
+class Mesh;
 
 struct NavMeshGeometry {
   std::vector<float> vertices;  // x, y, z per vertex, world space
@@ -26,6 +28,9 @@ struct NavMeshGeometry {
                const Matrix4x4& localToWorld);
   // An axis-aligned box in local space (centre, full size) through a local-to-world matrix.
   void AddBox(const Vector3& center, const Vector3& size, const Matrix4x4& localToWorld);
+
+  // The gathered triangles as a mesh (for tests, tools and debug views).
+  std::shared_ptr<Mesh> ToMesh() const;
 };
 
 // Appends the world-space triangles one static, active object contributes (nothing when it

@@ -19,12 +19,7 @@ std::shared_ptr<Mesh> UnitCube() {
   static std::shared_ptr<Mesh> cube = [] {
     NavMeshGeometry g;
     g.AddBox(vec3::zero, vec3::one, Matrix4x4(1.0f));
-    std::vector<Vector3> v;
-    for (size_t i = 0; i < g.vertices.size(); i += 3) v.emplace_back(g.vertices[i], g.vertices[i + 1], g.vertices[i + 2]);
-    auto m = std::make_shared<Mesh>();
-    m->SetVertices(std::move(v));
-    m->SetTriangles(std::vector<uint32_t>(g.triangles.begin(), g.triangles.end()), 0);
-    return m;
+    return g.ToMesh();
   }();
   return cube;
 }

@@ -16,7 +16,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Primitives.h"
+#include "engine/geometry/Primitives.h"
 #include "engine/render/RenderSystem.h"
 
 using namespace engine;

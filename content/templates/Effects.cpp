@@ -7,7 +7,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Primitives.h"
+#include "engine/geometry/Primitives.h"
 #include "src/presentation/AutoDestroy.h"
 
 using namespace engine;

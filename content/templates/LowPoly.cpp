@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"

@@ -4,7 +4,7 @@
 
 #include "content/templates/LowPoly.h"
 #include "engine/core/World.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 #include "src/game/CheckPoint.h"
 #include "src/game/TileTypes.h"
 

@@ -2,7 +2,7 @@
 
 #include <glm/matrix.hpp>
 
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/physics/Collider.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Matrix.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/render/Overlay.h"
 
 namespace engine {

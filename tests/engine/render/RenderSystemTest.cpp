@@ -6,7 +6,7 @@
 #include "engine/render/HeadlessDevice.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Primitives.h"
+#include "engine/geometry/Primitives.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "tests/support/TestWorld.h"

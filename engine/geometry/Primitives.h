@@ -2,7 +2,7 @@
 // Generated low-poly meshes, flat-shaded (each face has its own vertices and normal).
 #include <memory>
 
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 
 namespace engine {
 

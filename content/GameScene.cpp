@@ -3,6 +3,7 @@
 #include "content/Screens.h"
 #include "content/templates/Effects.h"
 #include "content/templates/Enemies.h"
+#include "content/templates/Saber.h"
 #include "content/templates/Tiles.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppSettings.h"
@@ -14,6 +15,7 @@
 #include "src/analytics/SocialSdkInit.h"
 #include "src/enemies/StandInTapKiller.h"
 #include "src/input/InputSystem.h"
+#include "src/input/UserInputTracker.h"
 #include "src/game/SpawnManager.h"
 #include "src/game/WayPointMovementController.h"
 #include "src/player/HealthBarHandler.h"
@@ -233,6 +235,7 @@ void RegisterGameTemplates(World& world) {
   RegisterTileTemplates(world);
   RegisterEnemyTemplates(world);
   RegisterEffectTemplates(world);
+  RegisterSaberTemplate(world);
   RegisterScreenTemplates(world);
 }
 
@@ -259,6 +262,7 @@ void BuildGameScene(World& world) {
   auto* gm = managers->AddComponent<GameManager>();
   gm->ApplyTuning(Section(data.tuning, "GameManager"));
   managers->AddComponent<InputSystem>();
+  managers->AddComponent<UserInputTracker>();
   managers->AddComponent<AnalyticsSdkInit>();
   managers->AddComponent<SocialSdkInit>();
   managers->AddComponent<AnalyticsManager>();
@@ -272,11 +276,8 @@ void BuildGameScene(World& world) {
   player->transform().SetPosition(ReadVector(Section(data.tuning, "Player"), "position", {0, 0, 0}));
   auto* pm = player->AddComponent<PlayerManager>();
   pm->ApplyTuning(Section(data.tuning, "PlayerManager"));
-  GameObject* swordObject = world.CreateObject("Sword", &player->transform());
-  auto* sword = swordObject->AddComponent<Sword>();
   GameObject* handObject = world.CreateObject("Hand", &player->transform());
   auto* hand = handObject->AddComponent<Hand>();
-  pm->m_sword = sword;
   pm->m_hand = hand;
   gm->PlayerCharacter = player;
   // Created after the game manager, so the mover's time scale of 1.5 is the one in force.
@@ -288,6 +289,9 @@ void BuildGameScene(World& world) {
   mover->speed = ReadFloat(moverTuning, "speed", mover->speed);
   mover->stoppingDistance = ReadFloat(moverTuning, "stoppingDistance", 0.5f);
   BuildCameraAndLight(world, data.tuning, player);
+  // The saber hangs in the camera rig: held low in the view wherever the player walks.
+  GameObject* saber = world.Instantiate(kSaberTemplate, world.Find("CameraRig") ? &world.Find("CameraRig")->transform() : nullptr);
+  pm->m_sword = saber ? saber->GetComponent<Sword>() : nullptr;
 
   BuildScreens(world, gm);
   GameObject* hud = world.CreateObject("HUDFeedback");

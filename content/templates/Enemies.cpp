@@ -5,6 +5,7 @@
 
 #include "content/templates/Figures.h"
 #include "content/templates/LowPoly.h"
+#include "content/templates/SlicedDouble.h"
 #include "engine/core/World.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/BoxCollider.h"
@@ -14,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "src/enemies/DamageComponent.h"
 #include "src/enemies/StandInEnemy.h"
+#include "src/slicing/MeshCutting.h"
 
 using namespace engine;
 
@@ -87,6 +89,9 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   GameObject* root = BuildFigure(world, look.path, look.figure);
   root->SetTag("Enemy");
   AddWeapon(world, root->transform(), look.weapon);
+  // Runners and the boss are sliced when they die: their static double waits under them.
+  if (std::string_view(look.path) == "Runner") AddSlicedDouble(world, *root, {1, 150});
+  if (std::string_view(look.path) == "SaberBoss") AddSlicedDouble(world, *root, {2, 200});
   auto* capsule = root->AddComponent<CapsuleCollider>();
   capsule->SetCenter({0, 0.95f, 0});
   capsule->SetRadius(0.35f);
@@ -104,6 +109,8 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
     box->SetStatic(false);
     box->SetTag("Box");
     box->AddComponent<BoxCollider>()->SetSize({2.2f, 15.0f, 2.2f});
+    auto* cutting = box->AddComponent<MeshCutting>();  // cut in two, its bands go with it
+    cutting->ExplodeForce = 30;
     // Plank bands every couple of metres: a crate tower rather than a grey block.
     auto band = BoxMesh({2.3f, 0.25f, 2.3f}, Color::Hex(0x5e3b1e));
     for (int i = 0; i < 7; ++i) {

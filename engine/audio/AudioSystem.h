@@ -23,9 +23,9 @@ namespace engine {
 
 // How a sound placed in the world is heard from the listener.
 struct SpatialSettings {
-  float fullVolumeDistance = 8;  // units; nearer than this a sound plays at its own volume
-  float rolloff = 0.5f;          // beyond it the gain is full / (full + rolloff * (distance - full))
-  float panSpread = 0.7f;        // pan, 0..1, of a sound straight to the listener's side
+  float fullVolumeDistance = 12;  // units; nearer than this a sound plays at its own volume
+  float rolloff = 0.3f;           // beyond it the gain is full / (full + rolloff * (distance - full))
+  float panSpread = 0.7f;         // pan, 0..1, of a sound straight to the listener's side
 };
 
 struct PlayOptions {

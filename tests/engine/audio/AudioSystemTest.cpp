@@ -86,7 +86,7 @@ TEST(AudioSystem, PlacedSoundsArePannedAndFadedForTheListener) {
   const Case cases[] = {
       {"near, to the right", 0, {4, 0, 0}, 0.7f, 1.0f},
       {"near, to the left", 0, {-4, 0, 0}, -0.7f, 1.0f},
-      {"ahead, far", 0, {0, 0, 40}, 0.0f, 8.0f / (8 + 0.5f * 32)},
+      {"ahead, far", 0, {0, 0, 40}, 0.0f, 12.0f / (12 + 0.3f * 28)},
       {"ahead and right, half way round", 0, {3, 0, 3}, 0.7f * 0.7071f, 1.0f},
       {"turned round, right is left", 180, {4, 0, 0}, -0.7f, 1.0f},
   };

@@ -161,6 +161,9 @@ void Mixer::ReadRequests() {
     p.step = static_cast<double>(r.params.pitch) * p.clip->sampleRate() / outputRate_;
   }
   masterTarget_ = master_;
+  // The first mix starts at the master set before it (a muted run is silent from its first frame).
+  if (!primed_) masterNow_ = master_;
+  primed_ = true;
 }
 
 void Mixer::ReportEnded() {

@@ -113,7 +113,7 @@ class Mixer {
 
   Playing playing_[kVoiceCapacity];
   float masterNow_ = 1, masterTarget_ = 1;
-  bool unreported_ = false;
+  bool unreported_ = false, primed_ = false;
 
   const int maxVoices_;
   int outputRate_;

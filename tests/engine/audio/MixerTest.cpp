@@ -159,8 +159,14 @@ TEST(Mixer, PastTheCapANewSoundTakesTheStoppingThenLowestPriorityThenQuietestThe
 }
 
 TEST(Mixer, MasterAtZeroIsExactSilenceAfterOneBlockWhileVoicesPlayOn) {
-  Mixer m;
   AudioClip clip = Constant(0.7f, 4 * Mixer::kBlockFrames);
+  {
+    Mixer muted;  // muted before its first mix: silent from the first frame
+    muted.SetMasterVolume(0);
+    muted.Start(clip, {});
+    EXPECT_EQ(Peak(Render(muted, Mixer::kBlockFrames)), 0.0f);
+  }
+  Mixer m;
   VoiceHandle v = m.Start(clip, {});
   EXPECT_GT(Peak(Render(m, Mixer::kBlockFrames)), 0.5f);
   m.SetMasterVolume(0);

@@ -145,6 +145,15 @@ void Finish(std::vector<float>& s, int rate, float peak) {
     for (float& x : s) x *= peak / max;
 }
 
+// Renders seconds of sound a sample at a time, sample(index, seconds), then finishes it.
+template <class Sample>
+std::vector<float> OneShot(double seconds, int rate, float peak, Sample&& sample) {
+  std::vector<float> s = Frames(seconds, rate);
+  for (size_t i = 0; i < s.size(); ++i) s[i] = sample(i, static_cast<double>(i) / rate);
+  Finish(s, rate, peak);
+  return s;
+}
+
 // --- the sounds ---
 
 // Two detuned buzzing saws a hertz apart beat once a second through a resonant low-pass,
@@ -159,11 +168,11 @@ std::vector<float> Hum(int rate) {
   Svf tone;
   tone.Tune(1900, 1.3, rate);
   OnePole body(220, rate);
-  for (size_t i = 0; i < s.size(); ++i) {
+  for (float& x : s) {
     const float buzz = 0.55f * a(90, rate) + 0.4f * b(91, rate);
     const float thinned = buzz - 0.65f * body.Low(buzz);
     const float wobble = 1 + 0.07f * flutter(3, rate);
-    s[i] = (tone.Low(thinned) + 0.12f * sub(45, rate)) * wobble;
+    x = (tone.Low(thinned) + 0.12f * sub(45, rate)) * wobble;
   }
   s.erase(s.begin(), s.begin() + rate);
   float max = 0;
@@ -176,43 +185,35 @@ std::vector<float> Hum(int rate) {
 // passes, under a faint hum that bends up with it.
 std::vector<float> Swing(int rate) {
   const double length = 0.42;
-  std::vector<float> s = Frames(length, rate);
   Noise n{0x51a7e};
   Svf band;
   Saw hum;
   OnePole soft(1200, rate);
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / rate, u = t / length;
+  return OneShot(length, rate, 0.75f, [&](size_t i, double t) {
+    const double u = t / length;
     const double pass = std::pow(std::sin(std::numbers::pi * u), 1.5);
     if (i % 16 == 0) band.Tune(320 + 1300 * pass, 2.2, rate);
     const float env = static_cast<float>(std::pow(std::sin(std::numbers::pi * u), 2));
-    s[i] = env * (band.Band(n()) + 0.25f * soft.Low(hum(110 + 60 * pass, rate)));
-  }
-  Finish(s, rate, 0.75f);
-  return s;
+    return env * (band.Band(n()) + 0.25f * soft.Low(hum(110 + 60 * pass, rate)));
+  });
 }
 
 // A blaster's "pew": a buzzy tone diving from high to low over a bright crack.
 std::vector<float> Shot(int rate) {
-  std::vector<float> s = Frames(0.24, rate);
   Noise n{0x5407};
   Saw zap;
   Sine body;
   OnePole crack(2500, rate), soft(5000, rate);
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
+  return OneShot(0.24, rate, 0.75f, [&](size_t, double t) {
     const double hz = Glide(t, 1700, 170, 0.035);
     const float tone = 0.6f * zap(hz, rate) + 0.5f * body(hz * 0.5, rate);
-    s[i] = soft.Low(Strike(t, 0.002, 0.06) * tone + Strike(t, 0.0005, 0.006) * crack.High(n()));
-  }
-  Finish(s, rate, 0.75f);
-  return s;
+    return soft.Low(Strike(t, 0.002, 0.06) * tone + Strike(t, 0.0005, 0.006) * crack.High(n()));
+  });
 }
 
 // Metal struck by a live blade: inharmonic ringing partials, each a slightly detuned pair
 // that shimmers, over a short electric crackle.
 std::vector<float> Deflect(int rate) {
-  std::vector<float> s = Frames(0.65, rate);
   struct Partial {
     double ratio, level, tau;
   };
@@ -223,8 +224,7 @@ std::vector<float> Deflect(int rate) {
   Svf fizz;
   fizz.Tune(3200, 1.5, rate);
   Saw buzz;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
+  return OneShot(0.65, rate, 0.8f, [&](size_t, double t) {
     float ring = 0;
     for (int p = 0; p < 5; ++p) {
       const Partial& q = partials[p];
@@ -233,86 +233,68 @@ std::vector<float> Deflect(int rate) {
     }
     const float crackle = fizz.Band(n()) * Strike(t, 0.0005, 0.018);
     const float zap = 0.3f * buzz(220, rate) * Strike(t, 0.001, 0.03);
-    s[i] = ring + 0.9f * crackle + zap;
-  }
-  Finish(s, rate, 0.8f);
-  return s;
+    return ring + 0.9f * crackle + zap;
+  });
 }
 
 // A blow to the body: a falling thud under a short crunch, driven into a little saturation.
 std::vector<float> PlayerHit(int rate) {
-  std::vector<float> s = Frames(0.36, rate);
   Noise n{0x417};
   Sine thud;
   Svf crunch, smack;
   crunch.Tune(2600, 0.9, rate);
   smack.Tune(900, 1.8, rate);
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
+  return OneShot(0.36, rate, 0.85f, [&](size_t, double t) {
     const float noise = n();
     const float low = thud(Glide(t, 170, 60, 0.05), rate) * Strike(t, 0.002, 0.09);
     const float grit = crunch.Low(noise) * Strike(t, 0.001, 0.04) + 1.5f * smack.Band(noise) * Strike(t, 0.001, 0.025);
-    s[i] = std::tanh(2.2f * (0.55f * low + grit));
-  }
-  Finish(s, rate, 0.85f);
-  return s;
+    return std::tanh(2.2f * (0.55f * low + grit));
+  });
 }
 
 // The blade through a body: a bright sizzle that crackles, under a tone that sinks.
 std::vector<float> Slice(int rate) {
-  std::vector<float> s = Frames(0.45, rate);
   Noise n{0x511ce}, crackle{0xc4ac};
   OnePole hiss(2000, rate), top(6500, rate);
   Saw cut;
   Svf tone;
   tone.Tune(1200, 2, rate);
   float gate = 1;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
+  return OneShot(0.45, rate, 0.75f, [&](size_t i, double t) {
     if (i % static_cast<size_t>(rate / 70) == 0) gate = 0.55f + 0.45f * std::fabs(crackle());
     const float sizzle = top.Low(hiss.High(n())) * gate;
     const float sink = tone.Band(cut(Glide(t, 950, 280, 0.1), rate));
-    s[i] = Strike(t, 0.008, 0.12) * (sizzle + 0.8f * sink);
-  }
-  Finish(s, rate, 0.75f);
-  return s;
+    return Strike(t, 0.008, 0.12) * (sizzle + 0.8f * sink);
+  });
 }
 
 // A boom that darkens as it rolls away: noise through a closing low-pass over a diving sub,
 // with a few late crackles.
 std::vector<float> Explosion(int rate) {
-  std::vector<float> s = Frames(1.5, rate);
   Noise n{0xb00b5}, sparks{0x5ba4c};
   Svf roll;
   Sine boom;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
+  return OneShot(1.5, rate, 0.85f, [&](size_t i, double t) {
     if (i % 16 == 0) roll.Tune(150 + 4000 * std::exp(-t / 0.15), 0.8, rate);
     const float crack = sparks() > 0.9993f ? 12 * Strike(t - 0.05, 0.001, 0.4) : 0.0f;
     const float rumble = roll.Low(n() + crack) * Strike(t, 0.004, 0.35);
     const float sub = boom(Glide(t, 75, 32, 0.25), rate) * Strike(t, 0.006, 0.3);
-    s[i] = std::tanh(1.6f * (1.3f * rumble + 0.55f * sub));
-  }
-  Finish(s, rate, 0.85f);
-  return s;
+    return std::tanh(1.6f * (1.3f * rumble + 0.55f * sub));
+  });
 }
 
 // A body on the ground: a short low knock, the thud of the torso and the slap of the landing.
 std::vector<float> Thump(int rate) {
-  std::vector<float> s = Frames(0.3, rate);
   Noise n{0x7b0d};
   Sine knock;
   Svf torso, slap;
   torso.Tune(380, 1.6, rate);
   slap.Tune(1400, 0.8, rate);
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
+  return OneShot(0.3, rate, 0.8f, [&](size_t, double t) {
     const float noise = n();
-    s[i] = 0.4f * knock(Glide(t, 170, 65, 0.04), rate) * Strike(t, 0.002, 0.07) +
+    return 0.4f * knock(Glide(t, 170, 65, 0.04), rate) * Strike(t, 0.002, 0.07) +
            3.0f * torso.Band(noise) * Strike(t, 0.002, 0.035) + 0.8f * slap.Low(noise) * Strike(t, 0.001, 0.012);
-  }
-  Finish(s, rate, 0.8f);
-  return s;
+  });
 }
 
 // A bell tone: the note, its octave and twelfth, the upper ones dying first.
@@ -323,32 +305,26 @@ float Bell(Sine* o, double hz, double t, double tau, int rate) {
 
 // Rising bells, C major up to the octave, the last one held.
 std::vector<float> WinSting(int rate) {
-  std::vector<float> s = Frames(1.6, rate);
   const double notes[] = {523.25, 659.26, 783.99, 1046.5};
   Sine osc[4][3];
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
+  return OneShot(1.6, rate, 0.75f, [&](size_t, double t) {
     float sum = 0;
     for (int k = 0; k < 4; ++k) {
       const double at = t - 0.11 * k;
       if (at >= 0) sum += Bell(osc[k], notes[k], at, k == 3 ? 0.55 : 0.25, rate);
     }
-    s[i] = sum;
-  }
-  Finish(s, rate, 0.75f);
-  return s;
+    return sum;
+  });
 }
 
 // A horn falling by semitones, the last note sagging with a slow vibrato.
 std::vector<float> FailSting(int rate) {
-  std::vector<float> s = Frames(1.7, rate);
   const double notes[] = {392.0, 369.99, 349.23, 329.63};
   const double starts[] = {0, 0.28, 0.56, 0.84}, lengths[] = {0.26, 0.26, 0.26, 0.66};
   Saw horn[4];
   Svf mouth[4];
   Sine vibrato;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
+  return OneShot(1.7, rate, 0.75f, [&](size_t i, double t) {
     const float wobble = vibrato(5, rate);
     float sum = 0;
     for (int k = 0; k < 4; ++k) {
@@ -361,46 +337,37 @@ std::vector<float> FailSting(int rate) {
       if (i % 16 == 0) mouth[k].Tune(500 + 1400 * breath, 1.1, rate);
       sum += static_cast<float>(breath) * mouth[k].Low(horn[k](hz, rate));
     }
-    s[i] = sum;
-  }
-  Finish(s, rate, 0.75f);
-  return s;
+    return sum;
+  });
 }
 
 // A light tick: a short high blip over a click of noise.
 std::vector<float> Click(int rate) {
-  std::vector<float> s = Frames(0.05, rate);
   Noise n{0xc11c};
   Sine a, b;
   OnePole tick(3000, rate);
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
-    s[i] = Strike(t, 0.0005, 0.007) * (a(1800, rate) + 0.3f * b(3600, rate)) + 0.4f * Strike(t, 0.0002, 0.0015) * tick.High(n());
-  }
-  Finish(s, rate, 0.6f);
-  return s;
+  return OneShot(0.05, rate, 0.6f, [&](size_t, double t) {
+    return Strike(t, 0.0005, 0.007) * (a(1800, rate) + 0.3f * b(3600, rate)) + 0.4f * Strike(t, 0.0002, 0.0015) * tick.High(n());
+  });
 }
 
 // The boss winding up in slow motion: a band of air rising in pitch over a growling tone,
 // swelling until it is cut off by the parry (or its own quick fade).
 std::vector<float> BossSwell(int rate) {
   const double length = 1.8;
-  std::vector<float> s = Frames(length, rate);
   Noise n{0xb055};
   Svf air, growlTone;
   growlTone.Tune(700, 1.2, rate);
   Saw growl;
   Sine tremolo;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / rate, u = t / length;
+  return OneShot(length, rate, 0.75f, [&](size_t i, double t) {
+    const double u = t / length;
     if (i % 16 == 0) air.Tune(200 * std::pow(12.5, u), 3, rate);
     const double rise = u < 0.92 ? std::pow(u / 0.92, 2) : (1 - u) / 0.08;
     const float shake = 1 + 0.25f * static_cast<float>(u) * tremolo(8 + 10 * u, rate);
     const float tone = growlTone.Low(growl(55 * std::pow(2.0, u), rate));
-    s[i] = static_cast<float>(rise) * shake * (air.Band(n()) + 0.4f * tone);
-  }
-  Finish(s, rate, 0.75f);
-  return s;
+    return static_cast<float>(rise) * shake * (air.Band(n()) + 0.4f * tone);
+  });
 }
 
 }  // namespace

@@ -68,9 +68,11 @@ VoiceHandle AudioSystem::Play(const AudioClip& clip, const PlayOptions& options)
   params.priority = options.priority;
   if (p.placed) Place(p, &params.volume, &params.pan);
   const VoiceHandle voice = mixer_.Start(clip, params);
-  Json fields{{"name", clip.name()}};
-  if (!voice) fields["dropped"] = true;
-  world_.trace().Emit("sound", fields);
+  if (world_.trace().enabled()) {
+    Json fields{{"name", clip.name()}};
+    if (!voice) fields["dropped"] = true;
+    world_.trace().Emit("sound", fields);
+  }
   if (voice) {
     p.serial = voice.serial;
     placements_[voice.slot] = std::move(p);

@@ -5,6 +5,7 @@
 #include "content/templates/Enemies.h"
 #include "content/templates/Saber.h"
 #include "content/templates/Tiles.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppSettings.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -24,6 +25,7 @@
 #include "src/presentation/CameraShake.h"
 #include "src/presentation/ObjectPooler.h"
 #include "src/presentation/ParticlePooler.h"
+#include "src/presentation/SoundHub.h"
 #include "src/presentation/UIParticleManager.h"
 #include "src/presentation/VFXManager.h"
 #include "src/game/GameManager.h"
@@ -207,6 +209,7 @@ void BuildCameraAndLight(World& world, const Json* tuning, GameObject* player) {
   GameObject* cam = world.CreateObject("MainCamera", &rig->transform());
   cam->SetTag("MainCamera");
   auto* camera = cam->AddComponent<Camera>();
+  cam->AddComponent<AudioListener>();
   // A narrower lens than the default brings the fight ahead closer; the sky matches the haze
   // the scenery fades into.
   camera->fieldOfView = look(follow, "CameraFollow", "fieldOfView", 50.0f);
@@ -266,6 +269,7 @@ void BuildGameScene(World& world) {
   managers->AddComponent<AnalyticsSdkInit>();
   managers->AddComponent<SocialSdkInit>();
   managers->AddComponent<AnalyticsManager>();
+  managers->AddComponent<SoundHub>();
   GameObject* nav = world.CreateObject("NavMeshSurface");
   gm->m_navmeshSurface = nav->AddComponent<NavMeshSurface>();
   BuildPools(world);

@@ -18,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "src/player/PlayerSwordAnimationComponent.h"
 #include "src/presentation/AutoDestroy.h"
+#include "src/presentation/SaberHum.h"
 #include "src/sword/Sword.h"
 
 using namespace engine;
@@ -208,6 +209,13 @@ GameObject* BuildSaber(World& w) {
   auto* spin = root->AddComponent<AutoRotate>();
   spin->angleRotatedPerFrame = 24;
   spin->SetEnabled(false);  // only while thrown
+  // The hum follows the tip's speed in the rig: a swing whooshes, walking along does not.
+  // The tip moves a few units a second at most here (rolled by the finger, in the rig's units),
+  // so the swing and full-hum speeds are set for that.
+  auto* hum = root->AddComponent<SaberHum>();
+  hum->tipOffset = {0, kHiltTop + kBladeLength, 0};
+  hum->settings.fullSpeed = 6;
+  hum->settings.swingSpeed = 4;
   auto* body = root->AddComponent<Rigidbody>();
   body->SetIsKinematic(true);
   body->SetUseGravity(false);

@@ -2,11 +2,17 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Json.h"
 
@@ -53,7 +59,8 @@ TEST_F(DeflectCommand, HelpListsEveryFlag) {
   Result r = Run("--help");
   EXPECT_EQ(r.code, 0);
   for (const char* flag : {"--headless", "--frames", "--dt", "--seed", "--input", "--trace", "--prefs", "--data",
-                           "--screen", "--demo", "--screenshot", "--stats", "--events", "--help", "--version"})
+                           "--screen", "--demo", "--screenshot", "--stats", "--events", "--mute", "--sound-capture",
+                           "--help", "--version"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
   Result v = Run("--version");
   EXPECT_EQ(v.code, 0);
@@ -76,6 +83,7 @@ TEST_F(DeflectCommand, BadCommandLineOrUnreadableFileGivesOneLineAndExit2) {
       {"--headless --input missing.jsonl", "missing.jsonl"},
       {"--headless --input '" + badScript + "'", "line 2"},
       {"--headless --trace no-such-dir/t.jsonl", "no-such-dir/t.jsonl"},
+      {"--headless --sound-capture no-such-dir/s.wav", "no-such-dir/s.wav"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -166,6 +174,70 @@ TEST_F(DeflectCommand, GameRunOnAFreshUserReportsTheStartAndShowsTheHomeScreen) 
   EXPECT_EQ(levelStart, progression + 1);
   EXPECT_GE(home, 0);
   EXPECT_TRUE(fs::exists(dir / "ev.jsonl"));
+}
+
+// Level 1 played headless by its example script, its sound mixed into a file: a sound in the
+// trace at every kill, and a capture a person can listen to (never silent, never clipped).
+// With --mute the same sounds start, and the file is silence.
+TEST_F(DeflectCommand, LevelOneCaptureHasASoundAtEveryKillAndIsAudibleUnclippedOrSilentWhenMuted) {
+  struct Wav {
+    int frames = 0;
+    std::vector<int16_t> samples;
+  };
+  auto readWav = [&](const char* name) {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Wav w;
+    if (bytes.size() < 44) return w;
+    w.samples.resize((bytes.size() - 44) / 2);
+    std::memcpy(w.samples.data(), bytes.data() + 44, w.samples.size() * 2);
+    w.frames = static_cast<int>(w.samples.size() / 2);
+    return w;
+  };
+  auto soundsIn = [&](const char* trace) {
+    std::map<std::string, int> sounds;
+    std::ifstream in(dir / trace);
+    std::string line;
+    int kills = 0;
+    while (std::getline(in, line)) {
+      Json e = Json::parse(line);
+      if (e["kind"] == "sound") ++sounds[e["name"].get<std::string>()];
+      if (e["kind"] == "spawn" && e["path"] == "Shooter") ++kills;  // the script strikes every one down
+      if (e["kind"] == "log" && e.value("level", "") == "warning") ADD_FAILURE() << line;
+    }
+    sounds["(kills)"] = kills;
+    return sounds;
+  };
+
+  Result r = Run("--headless --frames 960 --input '" DEFLECT_LEVEL1_SCRIPT "' --trace t.jsonl --prefs fresh/p.json "
+                 "--events ev.jsonl --sound-capture level1.wav");
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::map<std::string, int> sounds = soundsIn("t.jsonl");
+  EXPECT_EQ(sounds["(kills)"], 9);
+  EXPECT_EQ(sounds["thump"], sounds["(kills)"]);
+  EXPECT_EQ(sounds["hum"], 1);
+  EXPECT_EQ(sounds["click"], 1);  // Play
+  EXPECT_EQ(sounds["win"], 1);
+  Wav wav = readWav("level1.wav");
+  ASSERT_EQ(wav.frames, 960 * 48000 / 60);
+  int peak = 0;
+  for (int16_t x : wav.samples) peak = std::max(peak, std::abs(static_cast<int>(x)));
+  EXPECT_LT(peak, 32000);
+  for (int second = 0; second < 16; ++second) {
+    double sum = 0;
+    for (int i = second * 96000; i < (second + 1) * 96000; ++i) sum += double(wav.samples[i]) * wav.samples[i];
+    EXPECT_GT(std::sqrt(sum / 96000) / 32767, 0.01) << "second " << second;  // the hum at least
+  }
+
+  r = Run("--headless --frames 120 --input '" DEFLECT_LEVEL1_SCRIPT "' --trace m.jsonl --prefs fresh/p.json "
+          "--events ev.jsonl --sound-capture muted.wav --mute");
+  ASSERT_EQ(r.code, 0) << r.out;
+  sounds = soundsIn("m.jsonl");
+  EXPECT_EQ(sounds["hum"], 1);
+  EXPECT_EQ(sounds["click"], 1);
+  wav = readWav("muted.wav");
+  ASSERT_EQ(wav.frames, 120 * 48000 / 60);
+  EXPECT_TRUE(std::all_of(wav.samples.begin(), wav.samples.end(), [](int16_t x) { return x == 0; }));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/ObjectWatch.h"
 #include "content/GameScene.h"
 #include "content/demos/Demos.h"
 #include "engine/audio/AudioSystem.h"
@@ -62,6 +64,7 @@ int Run(int argc, char** argv) {
   double dt = 1.0 / 60.0;
   uint64_t seed = 1;
   std::string screen = "1080x1920", dataDir, demo;
+  std::vector<std::string> watch;
 
   cli.add_flag("--headless", headless, "Run without a window: fixed frame time, scripted input");
   cli.add_option("--frames", frames, "Frames to run (headless default 600; windowed: until closed)")
@@ -77,6 +80,8 @@ int Run(int argc, char** argv) {
   cli.add_option("--screenshot", s.screenshotPath, "Save the last frame as this PNG file");
   cli.add_flag("--stats", s.stats, "Print frame statistics at exit");
   cli.add_option("--events", s.eventsPath, "Write analytics events to this file");
+  cli.add_option("--watch", watch, "Trace these objects every frame: NAME[,NAME...] (world position, local Euler angles, active)")
+      ->delimiter(',');
   cli.add_flag("--mute", s.mute, "No sound this run (the stored sound setting is kept)");
   cli.add_option("--sound-capture", s.soundCapturePath,
                  "Mix the sound into this WAV file instead of the sound card (headless too)");
@@ -138,6 +143,7 @@ int Run(int argc, char** argv) {
   world.SetService(&s);
   world.resources().SetDataDirectories(s.dataDirectories);
   if (script) world.System<engine::ScriptedInput>().Play(std::move(*script));
+  if (!watch.empty()) world.System<ObjectWatch>().names = watch;
   if (!s.soundCapturePath.empty()) {
     std::string err;
     auto capture = engine::WavCaptureDevice::Open(s.soundCapturePath, &err);

@@ -58,6 +58,10 @@ class CutSink {
   // The segment a split triangle leaves on the plane; capNormal faces out of this side.
   // Only position, uv and color of p and q are meaningful.
   virtual void AddCapEdge(int submesh, const Vector3& capNormal, const CutVertex& p, const CutVertex& q) = 0;
+  // count source vertices from first on, read as count / 3 whole triangles in order (the
+  // triangles of a flat mesh lie this way). The same as one AddTriangle each, which is what
+  // this default does; a sink that can copy ranges says so by overriding it.
+  virtual void AddWholeRange(int submesh, const CutSource& source, uint32_t first, uint32_t count);
 };
 
 // Cuts source by plane into the part on the positive side and the rest, in one pass. Either
@@ -69,15 +73,19 @@ void CutByPlane(const CutSource& source, const Plane& plane, CutSink* positive, 
 // it writes (anchor, q, p). A degenerate triangle gives false.
 bool CapFanKeepsOrder(const Vector3& anchor, const Vector3& p, const Vector3& q, const Vector3& capNormal);
 
+// min and max grown to hold count points.
+void GrowBounds(const Vector3* points, size_t count, Vector3& min, Vector3& max);
+
 // A ready piece with its own cap fan: the vertex arrays of one side, reusable from cut to cut
-// (Clear keeps the storage). bounds always contains the local origin, as the slicer's pieces do.
+// (Clear keeps the storage).
 class CutMesh : public CutSink {
  public:
   std::vector<Vector3> vertices, normals;
   std::vector<Vector2> uv;
   std::vector<Color> colors;
   std::vector<std::vector<uint32_t>> triangles;  // per submesh; a submesh may stay empty
-  Bounds bounds;
+  // The box of the vertices and the origin, worked out when asked.
+  Bounds bounds() const;
 
   void Clear();
   CutSource AsSource() const;
@@ -85,13 +93,13 @@ class CutMesh : public CutSink {
   void BeginSubmesh(int submesh) override;
   void AddTriangle(int submesh, const CutVertex& a, const CutVertex& b, const CutVertex& c) override;
   void AddCapEdge(int submesh, const Vector3& capNormal, const CutVertex& p, const CutVertex& q) override;
+  void AddWholeRange(int submesh, const CutSource& source, uint32_t first, uint32_t count) override;
 
  private:
-  void Append(const CutVertex& v, std::vector<uint32_t>& indices);
+  std::vector<uint32_t>& Submesh(int submesh);
   std::vector<std::vector<uint32_t>> spareLists_;
   bool fanSet_ = false;
   CutVertex fanAnchor_;
-  Vector3 min_{0, 0, 0}, max_{0, 0, 0};
 };
 
 }  // namespace engine

@@ -11,7 +11,6 @@
 #include "engine/core/World.h"
 #include "engine/geometry/HullPoints.h"
 #include "engine/geometry/Mesh.h"
-#include "engine/geometry/PlaneCut.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshFilter.h"
@@ -46,6 +45,9 @@ class MeshCutting::PartMeshSink : public CutSink {
   void AddCapEdge(int submesh, const Vector3& capNormal, const CutVertex& p, const CutVertex& q) override {
     cutter_.AddEdge(submesh, part_, capNormal, p.position, q.position, p.uv, q.uv, p.color, q.color);
   }
+  void AddWholeRange(int submesh, const CutSource& source, uint32_t first, uint32_t count) override {
+    part_.AddTriangles(submesh, source, first, count);
+  }
 
  private:
   MeshCutting& cutter_;
@@ -70,12 +72,39 @@ void MeshCutting::PartMesh::AddTriangle(int submesh, Vector3 vert1, Vector3 vert
   Bounds.SetMinMax(boundsMin_, boundsMax_);
 }
 
+void MeshCutting::PartMesh::AddTriangles(int submesh, const CutSource& source, uint32_t first, uint32_t count) {
+  if (submesh < 0 || count == 0) return;
+  while (_Triangles.size() <= static_cast<size_t>(submesh)) _Triangles.emplace_back();
+  std::vector<uint32_t>& indices = _Triangles[static_cast<size_t>(submesh)];
+  const uint32_t base = static_cast<uint32_t>(_Verticies.size());
+  const size_t at = indices.size();
+  indices.resize(at + count);
+  for (uint32_t i = 0; i < count; ++i) indices[at + i] = base + i;
+  const Vector3* p = source.vertices.data() + first;
+  _Verticies.insert(_Verticies.end(), p, p + count);
+  _Normals.insert(_Normals.end(), source.normals.data() + first, source.normals.data() + first + count);
+  _UVs.insert(_UVs.end(), source.uv.data() + first, source.uv.data() + first + count);
+  if (source.colors.empty())
+    _Colors.insert(_Colors.end(), count, Color::White());
+  else
+    _Colors.insert(_Colors.end(), source.colors.data() + first, source.colors.data() + first + count);
+  GrowBounds(p, count, boundsMin_, boundsMax_);
+  Bounds.SetMinMax(boundsMin_, boundsMax_);
+}
+
 void MeshCutting::PartMesh::FillArrays() {
-  Vertices = _Verticies;
-  Normals = _Normals;
-  UV = _UVs;
-  Colors = _Colors;
-  Triangles = _Triangles;
+  // The arrays take the lists' storage: nothing reads the lists afterwards, and a cut's memory
+  // is most of its cost.
+  Vertices = std::move(_Verticies);
+  Normals = std::move(_Normals);
+  UV = std::move(_UVs);
+  Colors = std::move(_Colors);
+  Triangles = std::move(_Triangles);
+  _Verticies.clear();
+  _Normals.clear();
+  _UVs.clear();
+  _Colors.clear();
+  _Triangles.clear();
 }
 
 void MeshCutting::PartMesh::MakePartObject(MeshCutting& original) {

@@ -13,6 +13,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/geometry/PlaneCut.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/Plane.h"
@@ -46,7 +47,10 @@ class MeshCutting : public engine::Component {
                      engine::Vector3 normal1, engine::Vector3 normal2, engine::Vector3 normal3, engine::Vector2 uv1,
                      engine::Vector2 uv2, engine::Vector2 uv3, engine::Color color1 = engine::Color::White(),
                      engine::Color color2 = engine::Color::White(), engine::Color color3 = engine::Color::White());
-    // Arrays = copies of the lists.
+    // The same as AddTriangle for each of count / 3 whole triangles lying in order from
+    // vertex `first` of source, copied as ranges.
+    void AddTriangles(int submesh, const engine::CutSource& source, uint32_t first, uint32_t count);
+    // Arrays = the lists (moved: the lists are left empty).
     void FillArrays();
     // The piece's scene object at the cut object's pose, with the cut object's materials. The
     // arrays are handed to the new mesh (they are empty afterwards).

@@ -62,8 +62,8 @@ TEST(PlaneCutTest, APlaneThatMissesLeavesEveryTriangleUnchangedOnOneSide) {
     EXPECT_EQ(below.colors[i], Color::White());  // the source has no colours
   }
   // The bounds start at the origin and grow to hold the piece.
-  EXPECT_TRUE(Equal(below.bounds.min(), {-0.5f, -0.5f, -0.5f}));
-  EXPECT_TRUE(Equal(above.bounds.center, {0, 0, 0}));
+  EXPECT_TRUE(Equal(below.bounds().min(), {-0.5f, -0.5f, -0.5f}));
+  EXPECT_TRUE(Equal(above.bounds().center, {0, 0, 0}));
 }
 
 TEST(PlaneCutTest, ACornerOnThePlaneBelongsToTheRest) {

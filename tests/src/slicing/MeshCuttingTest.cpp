@@ -206,8 +206,8 @@ TEST(MeshCuttingTest, GeneratedPiecesMatchTheEngineCutAndKeepSubmeshNumbers) {
       EXPECT_EQ(piece.Vertices, expected.vertices);
       EXPECT_EQ(piece.Normals, expected.normals);
       EXPECT_EQ(piece.Triangles, expected.triangles);
-      EXPECT_EQ(piece._Verticies, piece.Vertices);
-      EXPECT_TRUE(Equal(piece.Bounds.min(), expected.bounds.min()));
+      EXPECT_TRUE(piece._Verticies.empty());  // handed to the arrays
+      EXPECT_TRUE(Equal(piece.Bounds.min(), expected.bounds().min()));
       EXPECT_TRUE(piece.Bounds.Contains({0, 0, 0}));
     }
   }

@@ -34,7 +34,7 @@ class NavigationSystem : public WorldSystem {
   explicit NavigationSystem(World& world);
   ~NavigationSystem() override;
 
-  int order() const override { return 0; }
+  int order() const override { return system_order::kNavigation; }
   void OnAfterUpdate(float dt) override;
   void OnSceneUnload() override;
 

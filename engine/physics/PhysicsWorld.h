@@ -23,7 +23,7 @@ class PhysicsWorld : public WorldSystem {
   explicit PhysicsWorld(World& world);
   ~PhysicsWorld() override;
 
-  int order() const override { return -100; }  // before navigation and animation
+  int order() const override { return system_order::kPhysics; }
   void OnPhysicsStep(float dt) override;
   void OnSceneUnload() override;
 

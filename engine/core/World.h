@@ -47,7 +47,6 @@ struct WorldOptions {
   int screenHeight = 1920;
 };
 
-struct RoutineSlot;
 struct DelayedCall;
 
 class World {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -323,6 +324,7 @@ dtNavMeshQuery* NavMeshBuilder::query() const { return impl_->query; }
 void NavMeshBuilder::Clear() { impl_->Free(); }
 
 bool NavMeshBuilder::Build(const NavMeshGeometry& geo, const NavMeshBuildSettings& s) {
+  assert(s.cellSize > 0 && s.cellHeight > 0 && s.tileSize > 0);
   Clear();
   if (const float* v = VertexOutOfRange(geo)) {
     Debug::LogWarning("navigation", "Navigation geometry reaches (" + Number(v[0]) + ", " + Number(v[1]) + ", " +
@@ -333,13 +335,14 @@ bool NavMeshBuilder::Build(const NavMeshGeometry& geo, const NavMeshBuildSetting
   float bmin[3], bmax[3];
   rcCalcBounds(geo.vertices.data(), geo.vertexCount(), bmin, bmax);
   const rcConfig cfg = ConfigOf(s);
+  assert(cfg.tileSize > 0 && "agentRadius leaves no room for a tile of this cellSize");
 
   // The grid as rcCalcGridSize makes it, counted before any of it becomes an int.
   const float cellsX = (bmax[0] - bmin[0]) / cfg.cs + 0.5f;
   const float cellsZ = (bmax[2] - bmin[2]) / cfg.cs + 0.5f;
   const int ts = cfg.tileSize;
   const double tilesX = std::ceil(std::floor(cellsX) / ts), tilesZ = std::ceil(std::floor(cellsZ) / ts);
-  if (tilesX * tilesZ > kMaxTiles) {
+  if (!(tilesX * tilesZ <= kMaxTiles)) {  // also when a cell size made it not a number
     Debug::LogWarning("navigation", "Navigation geometry spans " + Number(bmax[0] - bmin[0]) + " x " +
                                         Number(bmax[2] - bmin[2]) + " units, " + Number(tilesX) + " x " +
                                         Number(tilesZ) + " tiles, more than " + Number(kMaxTiles) +

@@ -48,7 +48,7 @@ namespace engine {
 // place that says it: a system's header names its constant, never a number.
 namespace system_order {
 inline constexpr int kScriptedInput = -1000;  // input sample: the script's events before anything reads input
-inline constexpr int kPhysics = -100;         // physics step: the only system that steps
+inline constexpr int kPhysics = -100;         // physics step: the one system stepping there
 inline constexpr int kNavigation = 0;         // after update: agents move before animators pose them
 inline constexpr int kAnimation = 10;         // after update: animators see the agents' new poses
 inline constexpr int kTweens = 20;            // after update: tweens write over what animators set

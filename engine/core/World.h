@@ -33,7 +33,7 @@ class WorldSystem {
   virtual int order() const { return system_order::kUnordered; }
   virtual void OnInputSample() {}
   virtual void OnPhysicsStep(float /*dt*/) {}  // after the components' PhysicsTick
-  virtual void OnAfterUpdate(float /*dt*/) {}  // after routines: navigation agents, animators
+  virtual void OnAfterUpdate(float /*dt*/) {}  // after routines and delayed calls, before LateTick
   virtual void OnRender() {}
   virtual void OnEndFrame() {}
   virtual void OnSceneUnload() {}

@@ -1,5 +1,7 @@
 #include "content/GameScene.h"
 
+#include <cassert>
+
 #include "content/Screens.h"
 #include "content/templates/Effects.h"
 #include "content/templates/Enemies.h"
@@ -178,6 +180,10 @@ void BuildPools(World& world) {
   auto* particles = pools->AddComponent<ParticlePooler>();
   particles->ParticleTemplateList = {{"Confetti", {}, 2}, {"Sparkle", {}, 4}, {"Explosion", {}, 3}};
   pools->AddComponent<VFXManager>();
+  // Every caller draws by id: a list out of step with the ids is a programming error.
+  const std::string wrong = PoolTemplateMismatch(*pooler, *particles);
+  if (!wrong.empty()) Debug::LogError("pools", wrong);
+  assert(wrong.empty() && "pool lists out of step with the pool ids");
 }
 
 // The main camera behind and above the player, and the sun.

@@ -2,7 +2,10 @@
 
 #include <cassert>
 
+#include "content/GameData.h"
 #include "content/Screens.h"
+#include "content/templates/CameraRig.h"
+#include "content/templates/PlayerRig.h"
 #include "content/templates/Effects.h"
 #include "content/templates/Enemies.h"
 #include "content/templates/Tiles.h"
@@ -41,132 +44,6 @@ namespace content {
 
 namespace {
 
-struct GameData {
-  std::vector<LevelData> levels;
-  const Json* tuning = nullptr;
-};
-
-const Json& Section(const Json* tuning, const char* name) {
-  static const Json empty = Json::object();
-  if (!tuning || !tuning->contains(name)) return empty;
-  return (*tuning)[name];
-}
-
-// The authored value types of the tuning file; a wrong type names its place.
-bool CheckTuning(const Json& tuning, std::string* where) {
-  struct Field {
-    const char* section;
-    const char* field;
-    enum { Int, Number, Vector3 } kind;
-  };
-  static const Field kFields[] = {
-      {"GameManager", "playerHitPoints", Field::Int},     {"GameManager", "bossHitPoints", Field::Int},
-      {"GameManager", "parriesBeforeAttackMode", Field::Int}, {"GameManager", "AttackModeTime", Field::Number},
-      {"GameManager", "TimeToParry", Field::Number},      {"LevelLoader", "spawnPosition", Field::Vector3},
-      {"LevelLoader", "nextSpawnPointOffset", Field::Vector3}, {"PlayerManager", "maxLives", Field::Int},
-      {"Player", "position", Field::Vector3},
-      {"WayPointMovementController", "_offset", Field::Vector3}, {"WayPointMovementController", "speed", Field::Number},
-      {"WayPointMovementController", "stoppingDistance", Field::Number},
-      {"CameraFollow", "offset", Field::Vector3}, {"CameraFollow", "zoomInOffset", Field::Vector3},
-      {"CameraFollow", "smoothSpeed", Field::Number}, {"CameraFollow", "zoomedSmoothSpeed", Field::Number},
-      {"CameraFollow", "zoomOutDelay", Field::Number}, {"CameraFollow", "pitch", Field::Number},
-      {"CameraShake", "shakeDuration", Field::Number}, {"CameraShake", "shakeAmount", Field::Number},
-      {"HealthBarHandler", "lerpSpeed", Field::Number}, {"UIParticleManager", "particleDisableTime", Field::Number},
-  };
-  if (!tuning.is_object()) {
-    *where = "expected an object of component sections";
-    return false;
-  }
-  for (const Field& f : kFields) {
-    if (!tuning.contains(f.section)) continue;
-    const Json& s = tuning[f.section];
-    if (!s.is_object()) {
-      *where = std::string(f.section) + ": expected an object of fields";
-      return false;
-    }
-    if (!s.contains(f.field)) continue;
-    const Json& v = s[f.field];
-    bool ok = false;
-    const char* want = "";
-    switch (f.kind) {
-      case Field::Int: ok = v.is_number_integer(); want = "an integer"; break;
-      case Field::Number: ok = v.is_number(); want = "a number"; break;
-      case Field::Vector3:
-        ok = v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
-        want = "a list of three numbers";
-        break;
-    }
-    if (!ok) {
-      *where = std::string(f.section) + "." + f.field + ": expected " + want;
-      return false;
-    }
-  }
-  return true;
-}
-
-bool ReadGameData(World& world, GameData* data, std::string* message) {
-  Resources& res = world.resources();
-  DataError err;
-  const Json* levels = res.LoadJson("levels.json", &err);
-  if (!levels) {
-    *message = err.text();
-    return false;
-  }
-  std::string where;
-  if (!ReadLevelList(*levels, &data->levels, &where)) {
-    *message = res.FindDataFile("levels.json") + ": " + where;
-    return false;
-  }
-  data->tuning = res.LoadJson("tuning.json", &err);
-  if (!data->tuning) {
-    *message = err.text();
-    return false;
-  }
-  if (!CheckTuning(*data->tuning, &where)) {
-    *message = res.FindDataFile("tuning.json") + ": " + where;
-    return false;
-  }
-  const Json* tiles = res.LoadJson("tiles.json", &err);
-  if (!tiles) {
-    *message = err.text();
-    return false;
-  }
-  if (!tiles->is_object()) {
-    *message = res.FindDataFile("tiles.json") + ": expected an object keyed by tile template path";
-    return false;
-  }
-  for (auto it = tiles->begin(); it != tiles->end(); ++it) {
-    TileCheckpoint checkpoint;
-    if (!ReadTileCheckpoint(it.value(), &checkpoint, &where)) {
-      *message = res.FindDataFile("tiles.json") + ": " + it.key() + ": " + where;
-      return false;
-    }
-  }
-  // Enemy tuning is optional; when present it must at least be an object of kinds.
-  if (!res.FindDataFile("enemies.json").empty()) {
-    const Json* enemies = res.LoadJson("enemies.json", &err);
-    if (!enemies) {
-      *message = err.text();
-      return false;
-    }
-    if (!enemies->is_object()) {
-      *message = res.FindDataFile("enemies.json") + ": expected an object keyed by enemy template path";
-      return false;
-    }
-  }
-  return true;
-}
-
-Vector3 ReadVector(const Json& section, const char* field, Vector3 fallback) {
-  if (!section.contains(field)) return fallback;
-  const Json& v = section[field];
-  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-}
-
-float ReadFloat(const Json& section, const char* field, float fallback) {
-  return section.contains(field) ? section[field].get<float>() : fallback;
-}
-
 // Pools by index: 0 rifle bullets, 1 glove projectiles, 2 explosions (drawn by nobody),
 // 3 deflection sparks, 4 saber-throw hits.
 void BuildPools(World& world) {
@@ -187,50 +64,34 @@ void BuildPools(World& world) {
 }
 
 // The main camera behind and above the player, and the sun.
-void BuildCameraAndLight(World& world, const Json* tuning, GameObject* player) {
-  const Json& follow = Section(tuning, "CameraFollow");
-  const Json& shake = Section(tuning, "CameraShake");
-  // Look-only values the data check does not know: a wrong type falls back with a warning.
-  auto look = [](const Json& section, const char* name, const char* field, float fallback) {
-    if (!section.contains(field)) return fallback;
-    if (section[field].is_number()) return section[field].get<float>();
-    Debug::LogWarning("render", std::string("tuning.json ") + name + "." + field + ": expected a number");
-    return fallback;
-  };
+void BuildCameraAndLight(World& world, const Tuning& tuning, GameObject* player) {
   // The follower moves the rig in world space; the shake jitters the camera inside it.
+  CameraRigDef look;
+  tuning.Apply(kCameraRigTuning, look);
   GameObject* rig = world.CreateObject("CameraRig");
   auto* cf = rig->AddComponent<CameraFollow>();
-  cf->offset = ReadVector(follow, "offset", {0, 3.4f, -6.0f});
-  cf->smoothSpeed = ReadFloat(follow, "smoothSpeed", 4.0f);
+  tuning.Apply(kCameraFollowTuning, *cf);
   cf->SetTarget(player);
-  cf->SetZoom(ReadVector(follow, "zoomInOffset", {0, 2.4f, -3.8f}), ReadFloat(follow, "zoomedSmoothSpeed", 3.0f),
-              ReadFloat(follow, "zoomOutDelay", 1.0f));
-  rig->transform().SetPositionAndRotation(player->transform().position() + cf->offset,
-                                          Euler(ReadFloat(follow, "pitch", 12.0f), 0, 0));
+  rig->transform().SetPositionAndRotation(player->transform().position() + cf->offset, Euler(look.pitch, 0, 0));
   rig->AddComponent<CameraMovement>();
   GameObject* cam = world.CreateObject("MainCamera", &rig->transform());
   cam->SetTag("MainCamera");
   auto* camera = cam->AddComponent<Camera>();
-  // A narrower lens than the default brings the fight ahead closer; the sky matches the haze
-  // the scenery fades into.
-  camera->fieldOfView = look(follow, "CameraFollow", "fieldOfView", 50.0f);
-  camera->backgroundColor = Color::Hex(0x9ad6f5);
-  auto* cs = cam->AddComponent<CameraShake>();
-  cs->shakeDuration = ReadFloat(shake, "shakeDuration", 0.35f);
-  cs->shakeAmount = ReadFloat(shake, "shakeAmount", 0.25f);
+  camera->fieldOfView = look.fieldOfView;
+  camera->backgroundColor = look.backgroundColor;
+  tuning.Apply(kCameraShakeTuning, *cam->AddComponent<CameraShake>());
 
+  SunDef sunDef;
+  tuning.Apply(kSunTuning, sunDef);
   GameObject* sun = world.CreateObject("Sun");
-  // A warm afternoon sun from behind the left shoulder: shadows fall ahead and to the right,
-  // where they read against the path. A sky-blue ambient keeps the shaded sides colourful.
-  const Json& sunTuning = Section(tuning, "Sun");
-  sun->transform().SetRotation(Euler(look(sunTuning, "Sun", "pitch", 48.0f), look(sunTuning, "Sun", "yaw", 30.0f), 0));
+  sun->transform().SetRotation(Euler(sunDef.pitch, sunDef.yaw, 0));
   auto* light = sun->AddComponent<Light>();
-  light->color = Color::Hex(0xfff1d8);
-  light->intensity = look(sunTuning, "Sun", "intensity", 1.0f);
-  light->shadowStrength = 0.6f;
-  light->ambient = Color::Hex(0x6a86a8);
-  light->rim = Color::Hex(0xfff4e0);
-  light->shadowDistance = 45;
+  light->color = sunDef.color;
+  light->intensity = sunDef.intensity;
+  light->shadowStrength = sunDef.shadowStrength;
+  light->ambient = sunDef.ambient;
+  light->rim = sunDef.rim;
+  light->shadowDistance = sunDef.shadowDistance;
 }
 
 }  // namespace
@@ -263,7 +124,7 @@ void BuildGameScene(World& world) {
   // - the waypoint mover (when it joins) after the game manager, so its time scale of 1.5 holds.
   GameObject* managers = world.CreateObject("GameManager");
   auto* gm = managers->AddComponent<GameManager>();
-  gm->ApplyTuning(Section(data.tuning, "GameManager"));
+  data.tuning.Apply(kGameManagerTuning, *gm);
   managers->AddComponent<InputSystem>();
   managers->AddComponent<AnalyticsSdkInit>();
   managers->AddComponent<SocialSdkInit>();
@@ -275,9 +136,11 @@ void BuildGameScene(World& world) {
   gm->spawnerObject = spawner;
 
   GameObject* player = world.CreateObject("Player");
-  player->transform().SetPosition(ReadVector(Section(data.tuning, "Player"), "position", {0, 0, 0}));
+  PlayerRigDef rig;
+  data.tuning.Apply(kPlayerRigTuning, rig);
+  player->transform().SetPosition(rig.position);
   auto* pm = player->AddComponent<PlayerManager>();
-  pm->ApplyTuning(Section(data.tuning, "PlayerManager"));
+  data.tuning.Apply(kPlayerManagerTuning, *pm);
   GameObject* swordObject = world.CreateObject("Sword", &player->transform());
   auto* sword = swordObject->AddComponent<Sword>();
   GameObject* handObject = world.CreateObject("Hand", &player->transform());
@@ -289,26 +152,20 @@ void BuildGameScene(World& world) {
   auto* mover = player->AddComponent<WayPointMovementController>();
   // Until the saber fights, a tap on a stand-in enemy strikes it down.
   player->AddComponent<StandInTapKiller>();
-  const Json& moverTuning = Section(data.tuning, "WayPointMovementController");
-  mover->_offset = ReadVector(moverTuning, "_offset", mover->_offset);
-  mover->speed = ReadFloat(moverTuning, "speed", mover->speed);
-  mover->stoppingDistance = ReadFloat(moverTuning, "stoppingDistance", 0.5f);
+  data.tuning.Apply(kWayPointMovementTuning, *mover);
   BuildCameraAndLight(world, data.tuning, player);
 
   BuildScreens(world, gm);
   GameObject* hud = world.CreateObject("HUDFeedback");
-  hud->AddComponent<HealthBarHandler>()->lerpSpeed =
-      ReadFloat(Section(data.tuning, "HealthBarHandler"), "lerpSpeed", 6.0f);
+  data.tuning.Apply(kHealthBarHandlerTuning, *hud->AddComponent<HealthBarHandler>());
   auto* bursts = hud->AddComponent<UIParticleManager>();
   bursts->unlockUIParticle = std::string(kUnlockBurstTemplate);
-  bursts->particleDisableTime = ReadFloat(Section(data.tuning, "UIParticleManager"), "particleDisableTime", 1.5f);
+  data.tuning.Apply(kUIParticleManagerTuning, *bursts);
 
   GameObject* loaderObject = world.CreateObject("LevelLoader");
   auto* loader = loaderObject->AddComponent<LevelLoader>();
-  const Json& loaderTuning = Section(data.tuning, "LevelLoader");
   loader->levelDataList = std::move(data.levels);
-  loader->spawnPosition = ReadVector(loaderTuning, "spawnPosition", loader->spawnPosition);
-  loader->nextSpawnPointOffset = ReadVector(loaderTuning, "nextSpawnPointOffset", loader->nextSpawnPointOffset);
+  data.tuning.Apply(kLevelLoaderTuning, *loader);
   loader->spawnerObject = spawner;
   loader->PlayerObject = mover;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/templates/LowPoly.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/geometry/Mesh.h"
 #include "src/game/CheckPoint.h"
@@ -112,18 +113,24 @@ GameObject* BuildTile(World& world, const TileLook& look) {
   Decor(world, t, "Mountain", hillBack, {-48, -1.0f, 10});
   Decor(world, t, "Mountain", hillBack, {50, -1.0f, -8});
 
-  // The checkpoint stands ahead of centre unless tiles.json places it; fighting tiles carry one.
-  GameObject* checkpoint = world.CreateObject("CheckPoint", &t);
-  checkpoint->transform().SetLocalPosition({0, 0, 6});
+  // Fighting tiles carry a checkpoint, as tiles.json authors it (checked with the scene's data).
   TileCheckpoint authored;
-  std::string where;
+  GameObject* checkpoint = world.CreateObject("CheckPoint", &t);
+  checkpoint->transform().SetLocalPosition(authored.position);
   const Json* tiles = world.resources().LoadJson("tiles.json");
-  if (tiles && tiles->is_object() && tiles->contains(look.path) &&
-      ReadTileCheckpoint((*tiles)[look.path], &authored, &where) && authored.present) {
-    checkpoint->transform().SetLocalPosition(authored.position);
-    auto* cp = checkpoint->AddComponent<CheckPoint>();
-    cp->gridData = authored.grid;
-    cp->type = static_cast<CheckPoint::EnemyType>(authored.type);
+  const Json* entry = nullptr;
+  if (tiles && tiles->is_object())
+    if (auto it = tiles->find(look.path); it != tiles->end()) entry = &*it;
+  if (entry && !(entry->is_object() && entry->empty())) {
+    std::string error;
+    if (ReadFields(*entry, authored, std::string("tiles.json: ") + look.path, &error)) {
+      checkpoint->transform().SetLocalPosition(authored.position);
+      auto* cp = checkpoint->AddComponent<CheckPoint>();
+      cp->gridData = authored.gridData;
+      cp->type = authored.type;
+    } else {
+      Debug::LogWarningOnce(error, "data", error + "; the tile has no checkpoint");
+    }
   }
   world.CreateObject("Traps", &t);
   return root;
@@ -131,51 +138,10 @@ GameObject* BuildTile(World& world, const TileLook& look) {
 
 }  // namespace
 
-bool ReadTileCheckpoint(const Json& entry, TileCheckpoint* out, std::string* where) {
-  *out = TileCheckpoint{};
-  if (!entry.is_object()) {
-    *where = "expected an object (empty for a tile without a checkpoint)";
-    return false;
-  }
-  if (entry.empty()) return true;
-  out->present = true;
-  if (entry.contains("type")) {
-    const Json& t = entry["type"];
-    static const char* kNames[] = {"normalEnemy", "boss", "none"};
-    bool ok = false;
-    if (t.is_number_integer() && t.get<int>() >= 0 && t.get<int>() <= 2) {
-      out->type = t.get<int>();
-      ok = true;
-    } else if (t.is_string()) {
-      for (int i = 0; i < 3; ++i)
-        if (t.get<std::string>() == kNames[i]) {
-          out->type = i;
-          ok = true;
-        }
-    }
-    if (!ok) {
-      *where = "type: expected normalEnemy, boss or none (or 0, 1, 2)";
-      return false;
-    }
-  }
-  if (entry.contains("gridData") && !GridData::FromJson(entry["gridData"], &out->grid, where)) {
-    *where = "gridData." + *where;
-    return false;
-  }
-  if (entry.contains("position")) {
-    const Json& p = entry["position"];
-    if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number()) {
-      *where = "position: expected a list of three numbers";
-      return false;
-    }
-    out->position = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
-  }
-  for (auto it = entry.begin(); it != entry.end(); ++it)
-    if (it.key() != "type" && it.key() != "gridData" && it.key() != "position") {
-      *where = it.key() + ": unknown field (expected type, gridData, position)";
-      return false;
-    }
-  return true;
+std::vector<std::string> TileTemplatePaths() {
+  std::vector<std::string> paths;
+  for (const TileLook& look : kTiles) paths.emplace_back(look.path);
+  return paths;
 }
 
 void RegisterTileTemplates(World& world) {

@@ -18,10 +18,7 @@ const std::array<TilFactory::TileClass, 12> kTileClasses = {
     Make<FanTile>,    Make<SmallGrid2>,  Make<SmallGrid3>, Make<SaberBossTile>, Make<BoxEnemyTile>, Make<RunnerEnemyTile>,
 };
 
-constexpr std::array<const char*, 12> kKindNames = {
-    "spawnPoint", "defaultTile", "smallGrid",  "largeGrid",     "doubleGrid",   "bossTile",
-    "FanTile",    "smallGrid2",  "smallGrid3", "saberBossGrid", "boxEnemyGrid", "runnerEnemyGrid",
-};
+constexpr auto& kKindNames = engine::EnumNames<TileType>::names;
 
 }  // namespace
 
@@ -55,7 +52,7 @@ std::vector<TileType> TilFactory::GetTilesByType() {
 std::string TilFactory::NameOf(TileType type) {
   int i = static_cast<int>(type);
   if (i < 0 || i >= static_cast<int>(kKindNames.size())) return {};
-  return kKindNames[static_cast<size_t>(i)];
+  return std::string(kKindNames[static_cast<size_t>(i)]);
 }
 
 bool TilFactory::TryParse(const std::string& name, TileType* out) {

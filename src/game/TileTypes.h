@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DataContract.h"
+
 enum class TileType : int {
   spawnPoint = 0,
   defaultTile = 1,
@@ -19,6 +21,15 @@ enum class TileType : int {
   saberBossGrid = 9,
   boxEnemyGrid = 10,
   runnerEnemyGrid = 11,
+};
+
+// The kinds as the data names them (levels.json).
+template <>
+struct engine::EnumNames<TileType> {
+  static constexpr std::array<std::string_view, 12> names{
+      "spawnPoint", "defaultTile", "smallGrid",  "largeGrid",     "doubleGrid",   "bossTile",
+      "FanTile",    "smallGrid2",  "smallGrid3", "saberBossGrid", "boxEnemyGrid", "runnerEnemyGrid",
+  };
 };
 
 // Resource paths of the tile templates.

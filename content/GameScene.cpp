@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "content/GameData.h"
-#include "content/Screens.h"
+#include "content/templates/Screens.h"
 #include "content/templates/CameraRig.h"
 #include "content/templates/PlayerRig.h"
 #include "content/templates/Effects.h"

@@ -1,4 +1,4 @@
-#include "content/Screens.h"
+#include "content/templates/Screens.h"
 
 #include <algorithm>
 #include <string>

@@ -5,7 +5,14 @@
 #include "engine/core/DataContract.h"
 #include "engine/math/Color.h"
 
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
 namespace content {
+
+class Tuning;
 
 // The look of the main camera (tuning.json "CameraRig").
 struct CameraRigDef {
@@ -46,5 +53,10 @@ struct SunDef {
         .Field("shadowDistance", &SunDef::shadowDistance, {1, 500}, "units", "how far from the camera shadows reach");
   }
 };
+
+// "CameraRig" behind and above `target`, with "MainCamera" under it.
+void BuildCameraRig(engine::World& world, const Tuning& tuning, engine::GameObject* target);
+// "Sun": the scene's one light.
+void BuildSun(engine::World& world, const Tuning& tuning);
 
 }  // namespace content

@@ -6,7 +6,15 @@
 #include "engine/math/Vector.h"
 #include "src/game/LevelData.h"
 
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+class WayPointMovementController;
+
 namespace content {
+
+class Tuning;
 
 // The rig's own authored values (tuning.json "Player").
 struct PlayerRigDef {
@@ -17,5 +25,11 @@ struct PlayerRigDef {
     c.Field("position", &PlayerRigDef::position, {-range, range}, "units", "where the player stands at the start");
   }
 };
+
+struct PlayerRig {
+  engine::GameObject* root = nullptr;  // "Player"
+  WayPointMovementController* mover = nullptr;
+};
+PlayerRig BuildPlayerRig(engine::World& world, const Tuning& tuning);
 
 }  // namespace content

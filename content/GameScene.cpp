@@ -57,8 +57,11 @@ void BuildGameScene(World& world) {
   GameData data;
   std::string message;
   if (!ReadGameData(world, &data, &message)) {
-    if (auto* report = world.GetService<SceneError>()) report->message = message;
-    Debug::LogError("data", message);
+    // Reported once: to the one who asked for the report (the app prints it), else the log.
+    if (auto* report = world.GetService<SceneError>())
+      report->message = message;
+    else
+      Debug::LogError("data", message);
     return;
   }
   if (!world.resources().HasTemplate(ResourcesTilePath::DefaultTilePath)) RegisterGameTemplates(world);

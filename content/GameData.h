@@ -17,7 +17,9 @@ namespace content {
 
 struct GameData {
   std::vector<LevelData> levels;
-  Tuning tuning;  // a view of tuning.json, cached by the world's resources
+  // A view of tuning.json in the world's resource cache: valid while the scene is built, until
+  // the data directories change.
+  Tuning tuning;
 };
 
 // Reads levels.json, tuning.json, tiles.json and (when present) enemies.json from the world's

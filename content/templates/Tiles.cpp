@@ -54,6 +54,15 @@ GameObject* Decor(World& world, Transform& t, const char* name, std::shared_ptr<
   return go;
 }
 
+// The tile's entry in tiles.json, or null when it has none (no file, no entry, an empty one).
+const Json* CheckpointEntry(World& world, const char* path) {
+  const Json* tiles = world.resources().LoadJson("tiles.json");
+  if (!tiles || !tiles->is_object()) return nullptr;
+  auto it = tiles->find(path);
+  if (it == tiles->end() || (it->is_object() && it->empty())) return nullptr;
+  return &*it;
+}
+
 GameObject* BuildTile(World& world, const TileLook& look) {
   GameObject* root = world.CreateObject(look.path);
   root->SetStatic(true);
@@ -115,22 +124,18 @@ GameObject* BuildTile(World& world, const TileLook& look) {
 
   // Fighting tiles carry a checkpoint, as tiles.json authors it (checked with the scene's data).
   TileCheckpoint authored;
+  bool fights = false;
+  if (const Json* entry = CheckpointEntry(world, look.path)) {
+    std::string error;
+    fights = ReadFields(*entry, authored, std::string("tiles.json: ") + look.path, &error);
+    if (!fights) Debug::LogWarningOnce(error, "data", error + "; the tile has no checkpoint");
+  }
   GameObject* checkpoint = world.CreateObject("CheckPoint", &t);
   checkpoint->transform().SetLocalPosition(authored.position);
-  const Json* tiles = world.resources().LoadJson("tiles.json");
-  const Json* entry = nullptr;
-  if (tiles && tiles->is_object())
-    if (auto it = tiles->find(look.path); it != tiles->end()) entry = &*it;
-  if (entry && !(entry->is_object() && entry->empty())) {
-    std::string error;
-    if (ReadFields(*entry, authored, std::string("tiles.json: ") + look.path, &error)) {
-      checkpoint->transform().SetLocalPosition(authored.position);
-      auto* cp = checkpoint->AddComponent<CheckPoint>();
-      cp->gridData = authored.gridData;
-      cp->type = authored.type;
-    } else {
-      Debug::LogWarningOnce(error, "data", error + "; the tile has no checkpoint");
-    }
+  if (fights) {
+    auto* cp = checkpoint->AddComponent<CheckPoint>();
+    cp->gridData = authored.gridData;
+    cp->type = authored.type;
   }
   world.CreateObject("Traps", &t);
   return root;

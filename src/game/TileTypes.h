@@ -111,11 +111,6 @@ class TilFactory {
   static bool IsInitialized();
   static std::vector<TileType> GetTilesByType();
 
-  // The kind's name as written in the enumeration ("bossTile"); empty when out of range.
-  static std::string NameOf(TileType type);
-  // Parses a kind's enumeration name; false when no kind has it.
-  static bool TryParse(const std::string& name, TileType* out);
-
  private:
   static std::unique_ptr<std::map<TileType, TileClass>> tilesByType;
 };

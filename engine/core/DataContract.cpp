@@ -113,7 +113,8 @@ bool FieldCodec<int>::Read(const Json& j, int& out, const FieldRange& range, std
     inside = true;
   }
   if (!inside || static_cast<double>(v) < min || static_cast<double>(v) > max) {
-    *why = "expected an integer" + (range.bounded() ? " " + range.Text() : std::string());
+    *why = "expected an integer";
+    if (range.bounded()) why->append(" ").append(range.Text());
     return false;
   }
   out = static_cast<int>(v);

@@ -12,6 +12,7 @@
 #include "content/GameScene.h"
 #include "content/demos/Demos.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/DataContract.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppSettings.h"
 #include "engine/platform/Paths.h"
@@ -24,8 +25,9 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kDefaultHeadlessFrames = 600;
 
+// One line, always: a file name holding a line break is printed escaped.
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "deflect: %s\n", message.c_str());
+  std::fprintf(stderr, "deflect: %s\n", engine::OneLine(message).c_str());
   return kUsageError;
 }
 
@@ -187,7 +189,7 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "deflect: internal error: %s\n", e.what());
+    std::fprintf(stderr, "deflect: internal error: %s\n", engine::OneLine(e.what()).c_str());
     return 1;
   }
 }

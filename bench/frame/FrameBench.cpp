@@ -4,7 +4,8 @@
 // heap allocations per steady frame (malloc and new alike). Goals: <= 150 draw calls, 0
 // allocations, >= 300x real time.
 //
-//   frame_bench [--frames N]   (other arguments, such as Google Benchmark's, are ignored)
+//   frame_bench [--frames N] [--level L]   (L from 1; other arguments, such as Google
+//   Benchmark's, are ignored)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -66,13 +67,15 @@ bool Measure(int level, int frames, Row& row, int& levelCount) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 600;
-  for (int i = 1; i + 1 < argc; ++i)
+  int frames = 600, only = 0;
+  for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--level") == 0) only = std::atoi(argv[i + 1]);
+  }
   std::printf("%-5s %-10s %-7s %11s %10s %9s %10s %13s %11s\n", "level", "checkpoint", "enemies", "median_us",
               "worst_us", "realtime", "draw_calls", "allocs/frame", "worst_alloc");
-  int levelCount = 1, failed = 0;
-  for (int level = 0; level < levelCount; ++level) {
+  int first = only > 0 ? only - 1 : 0, levelCount = first + 1, failed = 0;
+  for (int level = first; level < levelCount; ++level) {
     Row r;
     if (!Measure(level, frames, r, levelCount)) {
       ++failed;
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
     std::printf("%-5d %-10d %-7d %11.1f %10.1f %8.0fx %10d %13.2f %11llu\n", r.level, r.checkpoint, r.enemies,
                 r.medianUs, r.worstUs, kFrameTime * 1e6 / r.medianUs, r.drawCalls, r.allocationsPerFrame,
                 static_cast<unsigned long long>(r.worstAllocations));
+    if (only > 0) break;
   }
   return failed ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 
 namespace {
 std::atomic<uint64_t> gAllocations{0};
+std::atomic<bool> gPrintStacks{false};
 void Count() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace
 
@@ -21,9 +22,17 @@ void Count() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
 
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
                                                          void (*free_hook)(const volatile void*));
+extern "C" void __sanitizer_print_stack_trace();
 
 namespace {
-void OnMalloc(const volatile void*, size_t) { Count(); }
+void OnMalloc(const volatile void*, size_t) {
+  Count();
+  // Printing allocates too: switched off while it runs.
+  if (gPrintStacks.exchange(false)) {
+    __sanitizer_print_stack_trace();
+    gPrintStacks = true;
+  }
+}
 void OnFree(const volatile void*) {}
 // Installed when this file is linked in, before main.
 const int gHooksInstalled = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree);
@@ -71,6 +80,8 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
 #endif
 
 namespace engine::test {
+
+void PrintAllocationStacks(bool on) { gPrintStacks = on; }
 
 uint64_t HeapAllocations() {
 #ifdef DEFLECT_COUNT_WITH_SANITIZER

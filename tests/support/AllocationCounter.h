@@ -11,4 +11,8 @@ namespace engine::test {
 // Allocations since the program started, on every thread.
 uint64_t HeapAllocations();
 
+// While on, each allocation prints its call stack on stderr (under AddressSanitizer only; a
+// no-op otherwise), so that a failing budget shows where the allocation came from.
+void PrintAllocationStacks(bool on);
+
 }  // namespace engine::test

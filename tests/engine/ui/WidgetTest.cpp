@@ -51,7 +51,7 @@ TEST_F(UiFixture, RadialFillClampsAndCoversItsShareClockwiseFromTheTop) {
     img->SetFillAmount(amount);
     std::vector<UiVertex> tris;
     std::shared_ptr<const OverlayImage> image;
-    img->Populate(UiDrawContext{ui(), 1}, tris, image);
+    img->Populate(UiDrawContext{ui(), 1, img->rectTransform()->rect()}, tris, image);
     return tris;
   };
   EXPECT_TRUE(fill(0).empty());

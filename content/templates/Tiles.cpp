@@ -5,6 +5,7 @@
 #include "content/templates/LowPoly.h"
 #include "engine/core/World.h"
 #include "engine/geometry/Mesh.h"
+#include "engine/render/MeshMerge.h"
 #include "src/game/CheckPoint.h"
 #include "src/game/TileTypes.h"
 
@@ -126,6 +127,8 @@ GameObject* BuildTile(World& world, const TileLook& look) {
     cp->type = static_cast<CheckPoint::EnemyType>(authored.type);
   }
   world.CreateObject("Traps", &t);
+  // The parts stay (static ones feed the navigation mesh); they draw as one mesh.
+  MergeIntoMesh(*root, "Scenery");
   return root;
 }
 

@@ -94,6 +94,7 @@ void RenderSystem::SetGlobalVector(std::string_view name, const Vector4& v) {
       return;
     }
   globals_.emplace_back(std::string(name), v);
+  view_.globals = globals_;  // a post pass may add one mid-frame: the view must not dangle
 }
 
 Vector4 RenderSystem::GetGlobalVector(std::string_view name) const {
@@ -138,6 +139,7 @@ Camera* RenderSystem::mainCamera() const {
 void RenderSystem::OnSceneUnload() {
   // Components unregister as they are disabled; globals belong to the scene.
   globals_.clear();
+  view_.globals = {};
 }
 
 namespace {

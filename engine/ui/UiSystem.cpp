@@ -232,7 +232,8 @@ void UiSystem::Draw(OverlayQueue& queue) {
       const float pixelScale = std::max(0.05f, glm::length(*ox - *o));
       const UiDrawContext ctx{*this, pixelScale, nodeRects_[i]};
       bool rebuilt = false;
-      if (!g->meshValid_ || g->InputsChanged(ctx)) {
+      const bool changed = g->InputsChanged(ctx);  // always asked, so it keeps what it read
+      if (!g->meshValid_ || changed) {
         g->mesh_.clear();
         g->image_.reset();
         g->Populate(ctx, g->mesh_, g->image_);

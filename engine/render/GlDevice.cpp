@@ -18,8 +18,8 @@ namespace engine {
 namespace {
 
 constexpr int kShadowMapSize = 2048;
-constexpr int kMeshFloats = 20;
-constexpr int kMeshKeepFrames = 600;  // position 3, normal 3, uv 2, colour 4, bone index 4, bone weight 4
+constexpr int kMeshFloats = 20;  // position 3, normal 3, uv 2, colour 4, bone index 4, bone weight 4
+constexpr int kMeshKeepFrames = 600;  // frames a GPU mesh survives undrawn
 
 float ToLinear(float c) { return std::pow(std::max(c, 0.0f), 2.2f); }
 

@@ -69,6 +69,8 @@ void UiSystem::EnsureNodes() {
 }
 
 bool UiSystem::NodesMoved() const {
+  for (size_t i = 0; i < roots_.size(); ++i)
+    if (roots_[i]->sortingOrder != rootOrders_[i]) return true;
   for (const Node& n : nodes_) {
     const Transform& t = n.object->transform();
     if (t.parent() != n.parentTransform) return true;
@@ -86,6 +88,8 @@ void UiSystem::RebuildNodes() {
   for (const auto& r : canvases_)
     if (r && r->isActiveAndEnabled() && r->isRootCanvas()) roots_.push_back(r.get());
   std::stable_sort(roots_.begin(), roots_.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  rootOrders_.clear();
+  for (Canvas* c : roots_) rootOrders_.push_back(c->sortingOrder);
   nodes_.clear();
   graphics_.clear();
   selectables_.clear();
@@ -200,6 +204,7 @@ void UiSystem::OnSceneUnload() {
   pressed_ = nullptr;
   canvases_.clear();
   roots_.clear();
+  rootOrders_.clear();
   nodes_.clear();
   graphics_.clear();
   selectables_.clear();

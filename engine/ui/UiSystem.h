@@ -8,8 +8,9 @@
 // out again and draws the visible widgets in canvas order, then hierarchy order.
 //
 // Cost: the active interface hierarchy is kept as a flat list of nodes with their widgets,
-// rebuilt only when an interface component is enabled, disabled, added or removed, or a node
-// moves in the hierarchy (checked each frame by comparing each node's parent and place).
+// rebuilt only when an interface component is enabled, disabled, added or removed, a node
+// moves in the hierarchy or a canvas's sortingOrder changes (checked each frame by comparing
+// each node's parent and place).
 // Layout walks that list without searching components and writes a Transform only when the
 // rectangle moved; a graphic's mesh is rebuilt only when what it reads changed (text, size,
 // anchors, colour), and its screen vertices only when it or the canvas moved. A steady frame
@@ -90,6 +91,7 @@ class UiSystem : public WorldSystem, public WidgetLocator {
   World& world_;
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Canvas*> roots_;  // active root canvases in draw order
+  std::vector<int> rootOrders_;  // their sortingOrder when listed
   std::vector<Node> nodes_;
   std::vector<Rect> nodeRects_;  // each node's rectangle from the last layout
   std::vector<Graphic*> graphics_;

@@ -94,8 +94,9 @@ GameObject* BuildBurst(World& world, const Burst& b) {
 
 void RegisterEffectTemplates(World& world) {
   Resources& r = world.resources();
-  for (const ProjectileLook& look :
-       {ProjectileLook("Bullet", 0.1f, Color(1, 0.85f, 0.3f)), ProjectileLook("GloveProjectile", 0.3f, Color(0.9f, 0.15f, 0.15f))})
+  const ProjectileLook projectiles[] = {{"Bullet", 0.1f, Color(1, 0.85f, 0.3f)},
+                                        {"GloveProjectile", 0.3f, Color(0.9f, 0.15f, 0.15f)}};
+  for (const ProjectileLook& look : projectiles)
     r.RegisterTemplate(look.name, [look](World& w) { return Projectile(w, look); });
   for (const Burst& b : kBursts) r.RegisterTemplate(b.name, [b](World& w) { return BuildBurst(w, b); });
 }

@@ -116,8 +116,8 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
     MergeIntoMesh(*box, "Planks");
   }
   // One draw call per material for the whole body: every part a bone, so it still moves.
-  GameObject* apart[] = {box};
-  MergeIntoSkinnedMesh(*root, box ? std::span<GameObject* const>(apart) : std::span<GameObject* const>());
+  GameObject* apart[] = {box};  // null without a tower: keeps nothing apart
+  MergeIntoSkinnedMesh(*root, apart);
   return root;
 }
 

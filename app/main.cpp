@@ -14,20 +14,23 @@
 #include "content/GameScene.h"
 #include "content/demos/Demos.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/DataContract.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppSettings.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/platform/ScriptedInput.h"
 #include "engine/platform/WindowedRunner.h"
+#include "engine/render/RenderSystem.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kDefaultHeadlessFrames = 600;
 
+// One line, always: a file name holding a line break is printed escaped.
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "deflect: %s\n", message.c_str());
+  std::fprintf(stderr, "deflect: %s\n", engine::OneLine(message).c_str());
   return kUsageError;
 }
 
@@ -78,7 +81,7 @@ int Run(int argc, char** argv) {
   cli.add_option("--screen", screen, "Logical screen size WxH in pixels (default 1080x1920)");
   cli.add_option("--demo", demo, DemoHelp());
   cli.add_option("--screenshot", s.screenshotPath, "Save the last frame as this PNG file");
-  cli.add_flag("--stats", s.stats, "Print frame statistics at exit");
+  cli.add_flag("--stats", s.stats, "Print frame statistics at exit, with the busiest frame's draw calls");
   cli.add_option("--events", s.eventsPath, "Write analytics events to this file");
   cli.add_option("--watch", watch, "Trace these objects every frame: NAME[,NAME...] (world position, local Euler angles, active)")
       ->delimiter(',');
@@ -184,6 +187,10 @@ int Run(int argc, char** argv) {
   if (s.stats && s.headless)
     std::printf("frames %d, game time %.3f s, real time %.3f s, objects %zu, routines %zu\n", world.clock().frameCount,
                 world.clock().time, world.clock().unscaledTime, world.objectCount(), world.runningRoutines());
+  if (s.stats)
+    if (auto* rs = world.FindSystem<engine::RenderSystem>())
+      std::printf("busiest frame: draw calls %d, triangles %d\n", rs->busiestStats().drawCalls,
+                  rs->busiestStats().triangles);
   return code;
 }
 
@@ -193,7 +200,7 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "deflect: internal error: %s\n", e.what());
+    std::fprintf(stderr, "deflect: internal error: %s\n", engine::OneLine(e.what()).c_str());
     return 1;
   }
 }

@@ -29,27 +29,11 @@ using namespace engine;
 
 // A banded crate, tagged "Box": planks in submesh 0, bands in submesh 1, a material each.
 GameObject* MakeCrate(World& w, Vector3 at) {
-  auto planks = BoxMesh({1.1f, 1.1f, 1.1f}, Color::Hex(0xc98b4f));
   auto band = BoxMesh({1.16f, 0.16f, 1.16f}, Color::Hex(0x5e3b1e));
-  auto mesh = std::make_shared<Mesh>();
-  mesh->name = "Crate";
-  std::vector<Vector3> v = planks->vertices(), n = planks->normals();
-  std::vector<Color> c = planks->colors();
-  std::vector<uint32_t> bands;
-  for (float y : {-0.36f, 0.36f}) {
-    const uint32_t base = static_cast<uint32_t>(v.size());
-    for (size_t i = 0; i < band->vertices().size(); ++i) {
-      v.push_back(band->vertices()[i] + Vector3(0, y, 0));
-      n.push_back(band->normals()[i]);
-      c.push_back(band->colors()[i]);
-    }
-    for (uint32_t t : band->GetTriangles(0)) bands.push_back(base + t);
-  }
-  mesh->SetVertices(std::move(v));
-  mesh->SetNormals(std::move(n));
-  mesh->SetColors(std::move(c));
-  mesh->SetTriangles(planks->GetTriangles(0), 0);
-  mesh->SetTriangles(std::move(bands), 1);
+  const MeshPiece pieces[] = {{BoxMesh({1.1f, 1.1f, 1.1f}, Color::Hex(0xc98b4f))},
+                              {band, {0, -0.36f, 0}, quat::identity, Color::White(), 1},
+                              {band, {0, 0.36f, 0}, quat::identity, Color::White(), 1}};
+  auto mesh = CombinedMesh("Crate", pieces);
   GameObject* crate = w.CreateObject("Crate");
   crate->SetTag("Box");
   crate->transform().SetPosition(at + Vector3(0, 0.55f, 0));

@@ -2,15 +2,18 @@
 
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "content/templates/Figures.h"
 #include "content/templates/LowPoly.h"
 #include "content/templates/SlicedDouble.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshMerge.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "src/enemies/DamageComponent.h"
@@ -51,11 +54,16 @@ const EnemyLook kEnemies[] = {
      EnemyLook::Saber},
 };
 
-// Tuning of each kind from enemies.json ({"Shooter": {"attackRange": 12, ...}}), when present.
+// Tuning of each kind from enemies.json ({"Shooter": {"attackRange": 12, ...}}), when present;
+// the scene checks the file before anything is built.
 EnemyData ReadEnemyData(World& world, const char* path) {
+  EnemyData data;
   const Json* all = world.resources().LoadJson("enemies.json");
-  if (all && all->is_object() && all->contains(path)) return EnemyData::FromJson((*all)[path]);
-  return EnemyData{};
+  std::string error;
+  if (all && all->is_object())
+    if (auto it = all->find(path); it != all->end() && !ReadFields(*it, data, std::string("enemies.json: ") + path, &error))
+      Debug::LogWarningOnce(error, "data", error);
+  return data;
 }
 
 void AddWeapon(World& world, Transform& figure, int weapon) {
@@ -102,22 +110,23 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   root->AddComponent<DamageComponent>();
   auto* enemy = root->AddComponent<StandInEnemy>();
   enemy->enemyData = ReadEnemyData(world, look.path);
+  GameObject* box = nullptr;
   if (std::string_view(look.path) == "ShooterOnBox") {
-    // The tower it stands on reaches down to the ground 15 units below.
-    GameObject* box = AddMeshPart(world, root->transform(), "Box", BoxMesh({2.2f, 15.0f, 2.2f}, Color::Hex(0xc98b4f)),
-                                  {0, -7.5f, 0});
+    // The tower it stands on reaches down to the ground 15 units below: planks with a band
+    // every couple of metres, one mesh of its own, so it draws in one call apart from the
+    // figure and its slicer cuts the bands with it.
+    std::vector<MeshPiece> tower = {{BoxMesh({2.2f, 15.0f, 2.2f}, Color::Hex(0xc98b4f))}};
+    auto band = BoxMesh({2.3f, 0.25f, 2.3f}, Color::Hex(0x5e3b1e));
+    for (int i = 0; i < 7; ++i) tower.push_back({band, {0, 7.4f - 2.2f * static_cast<float>(i), 0}});
+    box = AddMeshPart(world, root->transform(), "Box", CombinedMesh("Tower", tower), {0, -7.5f, 0});
     box->SetStatic(false);
     box->SetTag("Box");
     box->AddComponent<BoxCollider>()->SetSize({2.2f, 15.0f, 2.2f});
-    auto* cutting = box->AddComponent<MeshCutting>();  // cut in two, its bands go with it
-    cutting->ExplodeForce = 30;
-    // Plank bands every couple of metres: a crate tower rather than a grey block.
-    auto band = BoxMesh({2.3f, 0.25f, 2.3f}, Color::Hex(0x5e3b1e));
-    for (int i = 0; i < 7; ++i) {
-      GameObject* b = AddMeshPart(world, box->transform(), "Band", band, {0, 7.4f - 2.2f * static_cast<float>(i), 0});
-      b->SetStatic(false);
-    }
+    box->AddComponent<MeshCutting>()->ExplodeForce = 30;  // cut in two when it falls
   }
+  // One draw call per material for the whole body: every part a bone, so it still moves.
+  GameObject* apart[] = {box};  // null without a tower: keeps nothing apart
+  MergeIntoSkinnedMesh(*root, apart);
   return root;
 }
 

@@ -6,6 +6,8 @@
 #include <tuple>
 #include <vector>
 
+#include "content/templates/LowPoly.h"
+#include "content/templates/Tuning.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
 #include "engine/geometry/Mesh.h"
@@ -108,62 +110,28 @@ class FaceCameraAboutAxis : public Component {
   }
 };
 
-// One piece of the hilt or the hand, placed in the saber's space.
-struct Piece {
-  std::shared_ptr<Mesh> mesh;
-  unsigned rgb;
-  Vector3 at;
-  Quaternion rotation = quat::identity;
-};
-
-// The pieces as one vertex-coloured mesh: the whole hand-held part is a single draw.
-std::shared_ptr<Mesh> Merge(const char* name, const std::vector<Piece>& pieces) {
-  std::vector<Vector3> v, n;
-  std::vector<Vector2> uv;
-  std::vector<Color> c;
-  std::vector<uint32_t> t;
-  for (const Piece& p : pieces) {
-    const uint32_t base = static_cast<uint32_t>(v.size());
-    const Mesh& m = *p.mesh;
-    for (size_t i = 0; i < m.vertices().size(); ++i) {
-      v.push_back(p.at + p.rotation * m.vertices()[i]);
-      n.push_back(p.rotation * m.normals()[i]);
-      uv.push_back(i < m.uv().size() ? m.uv()[i] : Vector2(0, 0));
-      c.push_back(Color::Hex(p.rgb));
-    }
-    for (uint32_t i : m.GetTriangles(0)) t.push_back(base + i);
-  }
-  auto mesh = std::make_shared<Mesh>();
-  mesh->name = name;
-  mesh->SetVertices(std::move(v));
-  mesh->SetNormals(std::move(n));
-  mesh->SetUVs(std::move(uv));
-  mesh->SetColors(std::move(c));
-  mesh->SetTriangles(std::move(t), 0);
-  return mesh;
-}
-
 // The hilt, bottom to top: pommel, ridged grip, brass collar, emitter, a red switch; and a
 // gloved right fist around the grip (four curled fingers toward the camera, the palm behind,
 // the thumb over the top), which makes it read as held.
-std::vector<Piece> HiltAndFist() {
-  constexpr unsigned kSteel = 0xc7ccd6, kDark = 0x24262d, kBrass = 0xd7a94a, kLamp = 0xff3b30;
-  constexpr unsigned kGlove = 0x6b4326, kKnuckle = 0x82573a;
-  std::vector<Piece> p = {
-      {CreateCylinderMesh(0.031f, 0.035f, 12), kSteel, {0, -0.17f, 0}},
-      {CreateCylinderMesh(0.025f, 0.17f, 12), kDark, {0, -0.135f, 0}},
-      {CreateCylinderMesh(0.03f, 0.04f, 12), kBrass, {0, 0.035f, 0}},
-      {CreateCylinderMesh(0.034f, 0.035f, 12), kSteel, {0, 0.075f, 0}},
-      {CreateBoxMesh({0.022f, 0.03f, 0.014f}), kLamp, {0, 0.0f, -0.027f}},
-      {CreateBoxMesh({0.078f, 0.104f, 0.05f}), kGlove, {0.006f, -0.07f, 0.022f}},
-      {CreateBoxMesh({0.026f, 0.05f, 0.03f}), kKnuckle, {0.03f, -0.02f, -0.018f}, Euler(0, 0, 35)},
-      {CreateBoxMesh({0.09f, 0.05f, 0.075f}), kKnuckle, {0.008f, -0.145f, 0.02f}},
+std::vector<MeshPiece> HiltAndFist() {
+  const Color steel = Color::Hex(0xc7ccd6), dark = Color::Hex(0x24262d), brass = Color::Hex(0xd7a94a);
+  const Color lamp = Color::Hex(0xff3b30), glove = Color::Hex(0x6b4326), knuckle = Color::Hex(0x82573a);
+  const Quaternion none = quat::identity;
+  std::vector<MeshPiece> p = {
+      {CreateCylinderMesh(0.031f, 0.035f, 12), {0, -0.17f, 0}, none, steel},
+      {CreateCylinderMesh(0.025f, 0.17f, 12), {0, -0.135f, 0}, none, dark},
+      {CreateCylinderMesh(0.03f, 0.04f, 12), {0, 0.035f, 0}, none, brass},
+      {CreateCylinderMesh(0.034f, 0.035f, 12), {0, 0.075f, 0}, none, steel},
+      {CreateBoxMesh({0.022f, 0.03f, 0.014f}), {0, 0.0f, -0.027f}, none, lamp},
+      {CreateBoxMesh({0.078f, 0.104f, 0.05f}), {0.006f, -0.07f, 0.022f}, none, glove},
+      {CreateBoxMesh({0.026f, 0.05f, 0.03f}), {0.03f, -0.02f, -0.018f}, Euler(0, 0, 35), knuckle},
+      {CreateBoxMesh({0.09f, 0.05f, 0.075f}), {0.008f, -0.145f, 0.02f}, none, knuckle},
   };
   auto ridge = CreateCylinderMesh(0.028f, 0.01f, 12);
-  for (int i = 0; i < 2; ++i) p.push_back({ridge, kSteel, {0, -0.01f + 0.02f * static_cast<float>(i), 0}});
+  for (int i = 0; i < 2; ++i) p.push_back({ridge, {0, -0.01f + 0.02f * static_cast<float>(i), 0}, none, steel});
   auto finger = CreateBoxMesh({0.07f, 0.023f, 0.034f});
   for (int i = 0; i < 4; ++i)
-    p.push_back({finger, i % 2 ? kGlove : kKnuckle, {0.004f, -0.108f + 0.025f * static_cast<float>(i), -0.022f}});
+    p.push_back({finger, {0.004f, -0.108f + 0.025f * static_cast<float>(i), -0.022f}, none, i % 2 ? glove : knuckle});
   return p;
 }
 
@@ -178,8 +146,8 @@ GameObject* BuildBlade(World& w, Transform& root) {
   core->SetFloat("_Intensity", 1.25f);
   Transform& b = blade->transform();
   Part(w, b, "Core",
-       Merge("SaberCore", {{CreateCylinderMesh(kCoreRadius, kBladeLength, 10), 0xffffff, {0, 0, 0}},
-                           {CreateSphereMesh(kCoreRadius, 2), 0xffffff, {0, kBladeLength, 0}}}),
+       CombinedMesh("SaberCore", std::vector<MeshPiece>{{CreateCylinderMesh(kCoreRadius, kBladeLength, 10)},
+                                                        {CreateSphereMesh(kCoreRadius, 2), {0, kBladeLength, 0}}}),
        core, {0, 0, 0}, false);
   for (auto [name, width, color, peak, shader] :
        {std::tuple{"Edge", 0.05f, kEdge, 0.95f, "Transparent"}, std::tuple{"Glow", 0.12f, kGlow, 0.55f, "Additive"}}) {
@@ -194,14 +162,16 @@ GameObject* BuildBlade(World& w, Transform& root) {
   return blade;
 }
 
-GameObject* BuildSaber(World& w) {
-  GameObject* root = w.CreateObject("Sword");
+}  // namespace
+
+Sword* BuildSaber(World& w, const Tuning& tuning, Transform& holder) {
+  GameObject* root = w.CreateObject("Sword", &holder);
   root->SetTag("Sword");
   // Tipped away from the lens so the blade reads in depth.
   root->transform().SetLocalRotation(Euler(18, 0, 0));
   auto handMaterial = std::make_shared<Material>("Lit");
   handMaterial->SetFloat("_RimStrength", 0.7f);
-  Part(w, root->transform(), "Hilt", Merge("SaberHilt", HiltAndFist()), handMaterial, {0, 0, 0});
+  Part(w, root->transform(), "Hilt", CombinedMesh("SaberHilt", HiltAndFist()), handMaterial, {0, 0, 0});
   GameObject* blade = BuildBlade(w, root->transform());
 
   auto* animator = root->AddComponent<Animator>();
@@ -209,7 +179,6 @@ GameObject* BuildSaber(World& w) {
   auto* spin = root->AddComponent<AutoRotate>();
   spin->angleRotatedPerFrame = 24;
   spin->SetEnabled(false);  // only while thrown
-  // The hum follows the tip's speed in the rig: a swing whooshes, walking along does not.
   // The tip moves a few units a second at most here (rolled by the finger, in the rig's units),
   // so the swing and full-hum speeds are set for that.
   auto* hum = root->AddComponent<SaberHum>();
@@ -221,18 +190,11 @@ GameObject* BuildSaber(World& w) {
   body->SetUseGravity(false);
 
   auto* sword = root->AddComponent<Sword>();
+  tuning.Apply(kSwordTuning, *sword);
   sword->saberMeshObject = blade;
-  // Low in the portrait view, 2 units ahead; the finger lifts it by up to 0.5.
-  sword->minZ = -0.74f;
-  sword->maxZ = -0.3f;
-  sword->ZOffsetValue = 2.0f;
-  // A little right of the lane's middle, as a right hand holds it.
+  // A little right of the lane's middle, as a right hand holds it, at its lowest.
   root->transform().SetLocalPosition({0.1f, sword->minZ, sword->ZOffsetValue});
-  return root;
+  return sword;
 }
-
-}  // namespace
-
-void RegisterSaberTemplate(World& world) { world.resources().RegisterTemplate(kSaberTemplate, &BuildSaber); }
 
 }  // namespace content

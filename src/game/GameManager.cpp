@@ -114,12 +114,3 @@ void GameManager::ReloadScene() { world().ReloadScene(); }
 void GameManager::RebuildNavMesh() {
   if (NavMeshSurface* surface = m_navmeshSurface.get()) surface->BuildNavMesh();
 }
-
-void GameManager::ApplyTuning(const Json& section) {
-  if (!section.is_object()) return;
-  playerHitPoints = section.value("playerHitPoints", playerHitPoints);
-  bossHitPoints = section.value("bossHitPoints", bossHitPoints);
-  parriesBeforeAttackMode = section.value("parriesBeforeAttackMode", parriesBeforeAttackMode);
-  AttackModeTime = section.value("AttackModeTime", AttackModeTime);
-  TimeToParry = section.value("TimeToParry", TimeToParry);
-}

@@ -22,8 +22,8 @@ bool Sword::CanMove = true;
 void Sword::Describe(Contract<Sword>& c) {
   c.Field("depthScale", &Sword::depthScale, {0.01, 100}, "",
           "multiplies the blade's depth when the finger's move is turned into world units");
-  c.Field("moveSpeed", &Sword::moveSpeed, {0, 10000}, "1/s", "how fast the blade reaches the finger's height");
-  c.Field("rotateSpeed", &Sword::rotateSpeed, {0, 1000}, "1/s", "how fast the blade rolls toward the finger's side");
+  c.Field("moveSpeed", &Sword::moveSpeed, {0, 10000}, "per second", "how fast the blade reaches the finger's height");
+  c.Field("rotateSpeed", &Sword::rotateSpeed, {0, 1000}, "per second", "how fast the blade rolls toward the finger's side");
   c.Field("offset", &Sword::offset, {-10, 10}, "units", "only z is used: added to the target's depth");
   c.Field("minZ", &Sword::minZ, {-10, 10}, "units", "lowest local height of the blade");
   c.Field("maxZ", &Sword::maxZ, {-10, 10}, "units", "highest local height of the blade");

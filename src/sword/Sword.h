@@ -33,9 +33,12 @@ class Sword : public InputBehaviour, public ICharacterInterface, public ITracker
   float rotateSpeed = 10;  // roll rate, per scaled second
   engine::Vector2 lastTouchLoc{0, 0};  // pixels, at the previous touch event
   engine::Vector3 targetPos{0, 0, 0};  // local position the blade moves toward
-  engine::Vector3 offset{0, 0, 0};     // only z is used: added to the target's local z
-  float minZ = 0, maxZ = 0;            // bounds of the blade's local y (named z, bound y)
-  float ZOffsetValue = 0;              // the blade's local z while it follows
+  // The saber's authored pose in the camera rig's space: 2 units ahead of the lens, where the
+  // portrait view is about 1.9 units tall, low in the view and lifted by up to 0.44.
+  engine::Vector3 offset{0, 0, 0};  // only z is used: added to the target's local z
+  float minZ = -0.74f;              // lowest local y (named z, bounds y)
+  float maxZ = -0.3f;               // highest local y
+  float ZOffsetValue = 2;           // the blade's local z while it follows
   float targetZAngle = 0;              // roll target, degrees about local z
   // The blade follows the finger only while this is true; shared by everything that freezes it.
   static bool CanMove;

@@ -201,6 +201,68 @@ TEST_F(DeflectCommand, BadDataFileExitsTwoNamingTheFileAndLine) {
   EXPECT_NE(r.out.find("line 2"), std::string::npos) << r.out;
 }
 
+// Every bad data file gives exit 2 and one line naming the file, the place and the value; the
+// other files come from the built-in data.
+TEST_F(DeflectCommand, EachBadDataFileIsOneLineNamingFileKeyAndValue) {
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* mentions;  // the place and the value
+  };
+  std::string longLevel = "{\"levels\": [[";
+  for (int i = 0; i < 151; ++i) longLevel += i ? ",1" : "0";
+  longLevel += "]]}";
+  const Case cases[] = {
+      {"tuning.json", R"({"CameraShake": {"shakeAmount": "big"}})",
+       "CameraShake.shakeAmount: expected a number from 0 to 5, got \"big\""},
+      {"tuning.json", R"({"CameraShake": {"shakeAmout": 0.1}})", "CameraShake.shakeAmout: unknown key"},
+      {"tuning.json", R"({"CameraShaker": {}})", "CameraShaker: unknown section"},
+      {"tuning.json", R"({"PlayerManager": {"maxLives": 0}})", "PlayerManager.maxLives: expected an integer from 1 to 99, got 0"},
+      {"tuning.json", R"({"PlayerManager": {"maxLives": 4294967295}})", "PlayerManager.maxLives: expected an integer from 1 to 99, got 4294967295"},
+      {"tuning.json", R"({"CameraFollow": {"smoothSpeed": 1e39}})", "CameraFollow.smoothSpeed: expected a number from 0 to 100, got 1e+39"},
+      {"tuning.json", R"({"LevelLoader": {"spawnPosition": [10000000, 0, 0]}})", "LevelLoader.spawnPosition: item 0: expected a number from -1000 to 1000"},
+      {"tuning.json", R"({"LevelLoader": {"nextSpawnPointOffset": [0, 0, 1e30]}})", "LevelLoader.nextSpawnPointOffset: item 2"},
+      {"tuning.json", R"({"Player": {"position": [0, 1e7, 0]}})", "Player.position: item 1"},
+      // The look values are under the same policy.
+      {"tuning.json", R"({"Sun": {"intensity": "bright"}})", "Sun.intensity: expected a number from 0 to 10, got \"bright\""},
+      {"tuning.json", R"({"CameraRig": {"fieldOfView": 500}})", "CameraRig.fieldOfView: expected a number from 10 to 120, got 500"},
+      {"levels.json", R"({"levels": [["spawnPoint", 4294967297]]})", "levels[0][1]: unknown tile 4294967297"},
+      {"levels.json", R"({"levels": [[]], "Levels": []})", "Levels: unknown key"},
+      {"levels.json", longLevel, "levels[0]: 151 tiles, at most 150 are allowed"},
+      {"tiles.json", R"({"SmallGrid": {"gridData": {"Lenght": 3}}})", "SmallGrid.gridData.Lenght: unknown key"},
+      {"tiles.json", R"({"SmallGrid": {"gridData": {"Length": -2147483649}}})", "SmallGrid.gridData.Length: expected an integer from 1 to 16, got -2147483649"},
+      {"tiles.json", R"({"SmallGrid": {"gridData": {"Width": 10000000}}})", "SmallGrid.gridData.Width: expected an integer from 1 to 16, got 10000000"},
+      {"tiles.json", R"({"SmallGrid": {"type": 4294967297}})", "SmallGrid.type: expected normalEnemy, boss or none (or 0 to 2), got 4294967297"},
+      {"tiles.json", R"({"SmallGrid": {"position": [0, 0, 1e7]}})", "SmallGrid.position: item 2: expected a number from -50 to 50"},
+      {"tiles.json", R"({"BigGrid": {}})", "BigGrid: unknown tile template path"},
+      {"enemies.json", R"({"Shooter": {"attackRange": "far"}})", "Shooter.attackRange: expected a number from 0 to 1000, got \"far\""},
+      {"enemies.json", R"({"Dragon": {}})", "Dragon: unknown enemy template path"},
+      {"levels.json", "{\"levels\": [\n  [\"spawnPoint\",]\n]}\n", "line 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    Write(std::string("data/") + c.file, c.text);
+    Result r = Run("--headless --frames 5 --data data --prefs p.json --trace t.jsonl");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line: " << r.out;
+    EXPECT_EQ(r.out.rfind("deflect: ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(std::string("data/") + c.file + ": "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
+  }
+}
+
+// A file name can never split the message.
+TEST_F(DeflectCommand, ALineBreakInADataFileNameIsEscaped) {
+  fs::create_directories(dir / "da\nta");
+  Write("da\nta/levels.json", "{\"levels\": 3}");
+  Result r = Run("--headless --frames 5 --data 'da\nta' --prefs p.json");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line: " << r.out;
+  EXPECT_NE(r.out.find("da\\nta/levels.json: levels: expected a list of levels"), std::string::npos) << r.out;
+}
+
 // A fresh user's first seconds of the game: the start and level 1 reported, the home screen up.
 TEST_F(DeflectCommand, GameRunOnAFreshUserReportsTheStartAndShowsTheHomeScreen) {
   Result r = Run("--headless --frames 30 --trace t.jsonl --prefs fresh/p.json --events ev.jsonl");

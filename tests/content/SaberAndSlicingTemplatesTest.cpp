@@ -4,6 +4,7 @@
 
 #include "content/templates/Enemies.h"
 #include "content/templates/Saber.h"
+#include "content/templates/Tuning.h"
 #include "content/templates/SlicedDouble.h"
 #include "engine/core/World.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -82,10 +83,11 @@ TEST(SlicingTemplates, TheBoxUnderAShooterIsCuttable) {
 
 TEST(SaberTemplate, TheSwordHoldsItsBladeWithAColliderTaggedSword) {
   test::TestWorld tw;
-  content::RegisterSaberTemplate(tw.world());
-  GameObject* root = tw->Instantiate(content::kSaberTemplate);
-  auto* sword = root->GetComponent<Sword>();
+  GameObject* rig = tw->CreateObject("CameraRig");
+  Sword* sword = content::BuildSaber(tw.world(), content::Tuning{}, rig->transform());
   ASSERT_NE(sword, nullptr);
+  GameObject* root = &sword->gameObject();
+  EXPECT_EQ(root->transform().parent(), &rig->transform());
   GameObject* blade = sword->saberMeshObject.get();
   ASSERT_NE(blade, nullptr);
   EXPECT_TRUE(blade->CompareTag("Sword"));

@@ -1,4 +1,4 @@
-#include "content/Screens.h"
+#include "content/templates/Screens.h"
 
 #include <algorithm>
 #include <string>
@@ -15,8 +15,11 @@
 #include "engine/ui/UIParticleBurst.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiFactory.h"
+#include "content/templates/Tuning.h"
 #include "src/game/GameManager.h"
+#include "src/player/HealthBarHandler.h"
 #include "src/presentation/SoundToggle.h"
+#include "src/presentation/UIParticleManager.h"
 #include "src/ui/UIController.h"
 #include "src/ui/UINavigationController.h"
 
@@ -238,6 +241,14 @@ void BuildScreens(World& world, GameManager* gm) {
   for (GameObject* panel : {home, play, end, fail}) panel->SetActive(false);
   w.healthBarPanel->SetActive(false);
   for (Text* hint : {w.saberModeTMP, w.forceModeTMP, w.attackBossTMP}) hint->gameObject().SetActive(false);
+}
+
+void BuildHud(World& world, const Tuning& tuning) {
+  GameObject* hud = world.CreateObject("HUDFeedback");
+  tuning.Apply(kHealthBarHandlerTuning, *hud->AddComponent<HealthBarHandler>());
+  auto* bursts = hud->AddComponent<UIParticleManager>();
+  bursts->unlockUIParticle = std::string(kUnlockBurstTemplate);
+  tuning.Apply(kUIParticleManagerTuning, *bursts);
 }
 
 void RegisterScreenTemplates(World& world) {

@@ -67,10 +67,11 @@ class SliceDemoDirector : public Component {
   }
 
  private:
-  // Runner, crate, boss, crate, ...; left and right of the middle in turn.
+  // Runner, crate, boss, crate, ...; each on its own spot, free again (its pieces gone) when
+  // its turn comes back 6 s later.
   void Stage() {
     const int kind = next_ % 4;
-    const Vector3 at(next_ % 2 == 0 ? -0.9f : 0.9f, 0, 0);
+    const Vector3 at(-1.5f + static_cast<float>(kind), 0, 0);
     ++next_;
     if (kind == 1 || kind == 3) {
       target_ = MakeCrate(world(), at);
@@ -123,8 +124,8 @@ void BuildSliceDemo(World& w) {
 
   GameObject* camObj = w.CreateObject("Main Camera");
   camObj->SetTag("MainCamera");
-  camObj->transform().SetPosition({0, 3.6f, -7.0f});
-  camObj->transform().LookAt(Vector3(0, 0.5f, 0.8f));
+  camObj->transform().SetPosition({0, 4.4f, -9.5f});
+  camObj->transform().LookAt(Vector3(0, 0.6f, 0.5f));
   auto* cam = camObj->AddComponent<Camera>();
   cam->fieldOfView = 50;
   cam->backgroundColor = Color::Hex(0x9ad6f5);

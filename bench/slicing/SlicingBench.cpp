@@ -15,30 +15,28 @@
 #include <CGAL/Polygon_mesh_processing/clip.h>
 #include <CGAL/Surface_mesh.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "bench/support/Timing.h"
 #include "content/GameScene.h"
 #include "content/templates/SlicedDouble.h"
 #include "engine/core/World.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/PreferencesStore.h"
-#include "engine/ui/Button.h"
 #include "engine/geometry/Mesh.h"
 #include "engine/geometry/PlaneCut.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/PreferencesStore.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
 #include "src/slicing/MeshCutting.h"
 
 namespace {
@@ -360,28 +358,18 @@ BENCHMARK(PhysicsStep)->DenseRange(0, 4)->Iterations(60)->Unit(benchmark::kMicro
 
 // --- side by side ---
 
-double ThreadSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
 
 // Median seconds per call of f over rounds of `calls` calls each.
 template <class F>
 double PerCall(int rounds, int calls, F&& f) {
   std::vector<double> t;
   for (int r = 0; r < rounds; ++r) {
-    const double t0 = ThreadSeconds();
+    const double t0 = bench::ThreadSeconds();
     for (int i = 0; i < calls; ++i) f();
-    t.push_back((ThreadSeconds() - t0) / calls);
+    t.push_back((bench::ThreadSeconds() - t0) / calls);
   }
-  return Median(t);
+  return bench::Median(t);
 }
 
 void Compare(int rounds) {
@@ -412,17 +400,16 @@ void Compare(int rounds) {
       auto world = NewWorld(1);
       MeshCutting* m = MakeFigure(*world, FigureMesh(), cascades);
       world->Frame(0.02);
-      const double t0 = ThreadSeconds();
+      const double t0 = bench::ThreadSeconds();
       m->DestroyMesh();
-      const double t1 = ThreadSeconds();
+      const double t1 = bench::ThreadSeconds();
       world->Frame(0.02);
-      const double t2 = ThreadSeconds();
+      const double t2 = bench::ThreadSeconds();
       cut.push_back((t1 - t0) * 1e3);
-      if (std::getenv("PROBE")) std::printf("    round %d: %.3f\n", r, (t1 - t0) * 1e3);
       withStep.push_back((t2 - t0) * 1e3);
     }
     std::printf("  CutCascades %d: %.3f ms, with the next frame (hulls built, one step) %.3f ms\n", cascades,
-                Median(cut), Median(withStep));
+                bench::Median(cut), bench::Median(withStep));
   }
   std::printf("  goal: CutCascades 2 <= 2 ms\n");
 
@@ -435,20 +422,20 @@ void Compare(int rounds) {
       for (int cut = 0; cut < 2; ++cut) {
         Game game;
         if (cut) CutThree(*game.world, kind);
-        double t0 = ThreadSeconds();
+        double t0 = bench::ThreadSeconds();
         for (int f = 0; f < 60; ++f) game.world->Frame(0.02);
-        frame[cut].push_back((ThreadSeconds() - t0) / 60 * 1e6);
+        frame[cut].push_back((bench::ThreadSeconds() - t0) / 60 * 1e6);
         Game again;
         if (cut) CutThree(*again.world, kind);
-        t0 = ThreadSeconds();
+        t0 = bench::ThreadSeconds();
         for (int f = 0; f < 60; ++f) again.physics().OnPhysicsStep(0.02f);
-        step[cut].push_back((ThreadSeconds() - t0) / 60 * 1e6);
+        step[cut].push_back((bench::ThreadSeconds() - t0) / 60 * 1e6);
       }
       ratio.push_back(frame[1].back() / frame[0].back());
     }
     std::printf("  %-9s pieces %2d: frame %.1f -> %.1f (x%.2f, goal <= 1.5); physics step %.1f -> %.1f\n", kind,
-                std::strcmp(kind, "Runner") == 0 ? 6 : 12, Median(frame[0]), Median(frame[1]), Median(ratio),
-                Median(step[0]), Median(step[1]));
+                std::strcmp(kind, "Runner") == 0 ? 6 : 12, bench::Median(frame[0]), bench::Median(frame[1]), bench::Median(ratio),
+                bench::Median(step[0]), bench::Median(step[1]));
   }
 }
 
@@ -457,16 +444,8 @@ void Compare(int rounds) {
 // --rounds=N sets the side-by-side comparison's rounds (0 skips it); other flags go to Google
 // Benchmark (--benchmark_filter=none runs only the comparison).
 int main(int argc, char** argv) {
-  int rounds = 15;
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-      rounds = std::atoi(argv[i] + 9);
-    else
-      rest.push_back(argv[i]);
-  }
-  int restCount = static_cast<int>(rest.size());
-  benchmark::Initialize(&restCount, rest.data());
+  const int rounds = bench::TakeRounds(argc, argv, 15);
+  benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (rounds > 0) Compare(rounds);
   benchmark::Shutdown();

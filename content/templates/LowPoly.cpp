@@ -94,8 +94,10 @@ std::shared_ptr<Mesh> CombinedMesh(const char* name, std::span<const MeshPiece> 
     const uint32_t base = static_cast<uint32_t>(v.size());
     const Mesh& m = *p.mesh;
     for (size_t i = 0; i < m.vertices().size(); ++i) {
-      v.push_back(p.at + p.rotation * m.vertices()[i]);
-      n.push_back(p.rotation * (i < m.normals().size() ? m.normals()[i] : Vector3(0, 0, 0)));
+      v.push_back(p.at + p.rotation * (m.vertices()[i] * p.scale));
+      // Normals scale by the inverse, so they stay square to a stretched face.
+      const Vector3 normal = i < m.normals().size() ? m.normals()[i] : Vector3(0, 0, 0);
+      n.push_back(Normalize(p.rotation * (normal / p.scale)));
       uv.push_back(i < m.uv().size() ? m.uv()[i] : Vector2(0, 0));
       c.push_back(i < m.colors().size() ? m.colors()[i] : p.tint);
     }

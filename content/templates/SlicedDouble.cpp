@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/templates/LowPoly.h"
 #include "engine/core/World.h"
 #include "engine/geometry/Mesh.h"
 #include "engine/render/Material.h"
@@ -32,23 +33,18 @@ bool InUpperBody(const Transform& part, const Transform& root) {
 
 GameObject* AddSlicedDouble(World& world, GameObject& figure, const SliceLook& look) {
   Transform& root = figure.transform();
-  const Matrix4x4 toRoot = root.worldToLocalMatrix();
-  std::vector<Vector3> v, n;
-  std::vector<Vector2> uv;
-  std::vector<Color> c;
+  const Quaternion rootTurn = Inverse(root.rotation());
   // Submesh by (material, upper body), numbered in the order they first appear.
   std::map<std::pair<const Material*, bool>, int> submeshOf;
-  std::vector<std::vector<uint32_t>> triangles;
   std::vector<std::shared_ptr<Material>> materials;
+  std::vector<MeshPiece> pieces;
   for (MeshFilter* filter : figure.GetComponentsInChildren<MeshFilter>()) {
     auto* renderer = filter->GetComponent<MeshRenderer>();
-    const Mesh* mesh = filter->sharedMesh().get();
-    if (!renderer || !mesh || renderer->sharedMaterials().empty()) continue;
+    if (!renderer || !filter->sharedMesh() || renderer->sharedMaterials().empty()) continue;
     const std::shared_ptr<Material>& material = renderer->sharedMaterials()[0];
     const bool upper = InUpperBody(filter->transform(), root);
-    auto [it, added] = submeshOf.try_emplace({material.get(), upper}, static_cast<int>(triangles.size()));
+    auto [it, added] = submeshOf.try_emplace({material.get(), upper}, static_cast<int>(materials.size()));
     if (added) {
-      triangles.emplace_back();
       auto own = material;
       if (upper) {
         own = std::make_shared<Material>(*material);
@@ -56,24 +52,11 @@ GameObject* AddSlicedDouble(World& world, GameObject& figure, const SliceLook& l
       }
       materials.push_back(std::move(own));
     }
-    const Matrix4x4 toDouble = toRoot * filter->transform().localToWorldMatrix();
-    const uint32_t base = static_cast<uint32_t>(v.size());
-    for (size_t i = 0; i < mesh->vertices().size(); ++i) {
-      v.push_back(MultiplyPoint3x4(toDouble, mesh->vertices()[i]));
-      n.push_back(Normalize(MultiplyVector(toDouble, i < mesh->normals().size() ? mesh->normals()[i] : Vector3(0))));
-      uv.push_back(i < mesh->uv().size() ? mesh->uv()[i] : Vector2(0, 0));
-      c.push_back(i < mesh->colors().size() ? mesh->colors()[i] : Color::White());
-    }
-    for (uint32_t t : mesh->triangles()) triangles[static_cast<size_t>(it->second)].push_back(base + t);
+    const Transform& part = filter->transform();
+    pieces.push_back({filter->sharedMesh(), root.InverseTransformPoint(part.position()), rootTurn * part.rotation(),
+                      Color::White(), it->second, part.lossyScale() / root.lossyScale()});
   }
-  auto mesh = std::make_shared<Mesh>();
-  mesh->name = std::string(figure.name()) + "Sliced";
-  mesh->SetVertices(std::move(v));
-  mesh->SetNormals(std::move(n));
-  mesh->SetUVs(std::move(uv));
-  mesh->SetColors(std::move(c));
-  mesh->SetSubMeshCount(static_cast<int>(triangles.size()));
-  for (size_t i = 0; i < triangles.size(); ++i) mesh->SetTriangles(std::move(triangles[i]), static_cast<int>(i));
+  auto mesh = CombinedMesh((std::string(figure.name()) + "Sliced").c_str(), pieces);
 
   GameObject* body = world.CreateObject(kSlicedDoubleName, &root);
   body->AddComponent<MeshFilter>()->SetSharedMesh(std::move(mesh));

@@ -213,20 +213,26 @@ void CutMesh::AddCapEdge(int submesh, const Vector3& capNormal, const CutVertex&
 }
 
 void CutMesh::AddWholeRange(int submesh, const CutSource& source, uint32_t first, uint32_t count) {
-  std::vector<uint32_t>& indices = Submesh(submesh);
+  AppendRange(source, first, count, Submesh(submesh), vertices, normals, uv, colors);
+}
+
+void AppendRange(const CutSource& source, uint32_t first, uint32_t count, std::vector<uint32_t>& indices,
+                 std::vector<Vector3>& vertices, std::vector<Vector3>& normals, std::vector<Vector2>& uv,
+                 std::vector<Color>& colors) {
+  if (count == 0) return;
   const uint32_t base = static_cast<uint32_t>(vertices.size());
   const size_t at = indices.size();
   indices.resize(at + count);
   uint32_t* out = indices.data() + at;
   for (uint32_t i = 0; i < count; ++i) out[i] = base + i;
-  const Vector3* p = source.vertices.data() + first;
-  vertices.insert(vertices.end(), p, p + count);
-  normals.insert(normals.end(), source.normals.data() + first, source.normals.data() + first + count);
-  uv.insert(uv.end(), source.uv.data() + first, source.uv.data() + first + count);
+  const size_t end = size_t{first} + count;
+  vertices.insert(vertices.end(), source.vertices.begin() + first, source.vertices.begin() + end);
+  normals.insert(normals.end(), source.normals.begin() + first, source.normals.begin() + end);
+  uv.insert(uv.end(), source.uv.begin() + first, source.uv.begin() + end);
   if (source.colors.empty())
     colors.insert(colors.end(), count, Color::White());
   else
-    colors.insert(colors.end(), source.colors.data() + first, source.colors.data() + first + count);
+    colors.insert(colors.end(), source.colors.begin() + first, source.colors.begin() + end);
 }
 
 void GrowBounds(const Vector3* points, size_t count, Vector3& min, Vector3& max) {

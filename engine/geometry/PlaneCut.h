@@ -73,6 +73,13 @@ void CutByPlane(const CutSource& source, const Plane& plane, CutSink* positive, 
 // it writes (anchor, q, p). A degenerate triangle gives false.
 bool CapFanKeepsOrder(const Vector3& anchor, const Vector3& p, const Vector3& q, const Vector3& capNormal);
 
+// Appends count source vertices from `first` on (white where the source has no colours) and
+// their indices, numbered on from the vertices already there: a whole range of a cut kept in
+// the layout CutMesh and the slicer's pieces use.
+void AppendRange(const CutSource& source, uint32_t first, uint32_t count, std::vector<uint32_t>& indices,
+                 std::vector<Vector3>& vertices, std::vector<Vector3>& normals, std::vector<Vector2>& uv,
+                 std::vector<Color>& colors);
+
 // min and max grown to hold count points.
 void GrowBounds(const Vector3* points, size_t count, Vector3& min, Vector3& max);
 

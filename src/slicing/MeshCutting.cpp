@@ -75,20 +75,8 @@ void MeshCutting::PartMesh::AddTriangle(int submesh, Vector3 vert1, Vector3 vert
 void MeshCutting::PartMesh::AddTriangles(int submesh, const CutSource& source, uint32_t first, uint32_t count) {
   if (submesh < 0 || count == 0) return;
   while (_Triangles.size() <= static_cast<size_t>(submesh)) _Triangles.emplace_back();
-  std::vector<uint32_t>& indices = _Triangles[static_cast<size_t>(submesh)];
-  const uint32_t base = static_cast<uint32_t>(_Verticies.size());
-  const size_t at = indices.size();
-  indices.resize(at + count);
-  for (uint32_t i = 0; i < count; ++i) indices[at + i] = base + i;
-  const Vector3* p = source.vertices.data() + first;
-  _Verticies.insert(_Verticies.end(), p, p + count);
-  _Normals.insert(_Normals.end(), source.normals.data() + first, source.normals.data() + first + count);
-  _UVs.insert(_UVs.end(), source.uv.data() + first, source.uv.data() + first + count);
-  if (source.colors.empty())
-    _Colors.insert(_Colors.end(), count, Color::White());
-  else
-    _Colors.insert(_Colors.end(), source.colors.data() + first, source.colors.data() + first + count);
-  GrowBounds(p, count, boundsMin_, boundsMax_);
+  AppendRange(source, first, count, _Triangles[static_cast<size_t>(submesh)], _Verticies, _Normals, _UVs, _Colors);
+  GrowBounds(source.vertices.data() + first, count, boundsMin_, boundsMax_);
   Bounds.SetMinMax(boundsMin_, boundsMax_);
 }
 

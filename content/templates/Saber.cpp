@@ -39,12 +39,6 @@ constexpr float kCoreRadius = 0.013f;
 const Color kEdge = Color::Hex(0x1f6fff);
 const Color kGlow = Color::Hex(0x2a6dff);
 
-std::shared_ptr<Material> Effect(const char* shader, float intensity) {
-  auto m = std::make_shared<Material>(shader);
-  m->SetFloat("_Intensity", intensity);
-  return m;
-}
-
 GameObject* Part(World& w, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh,
                  std::shared_ptr<Material> material, Vector3 at, bool shadows = true) {
   GameObject* go = w.CreateObject(name, &parent);
@@ -147,11 +141,13 @@ GameObject* BuildBlade(World& w, Transform& root) {
   Transform& b = blade->transform();
   Part(w, b, "Core",
        CombinedMesh("SaberCore", std::vector<MeshPiece>{{CreateCylinderMesh(kCoreRadius, kBladeLength, 10)},
-                                                        {CreateSphereMesh(kCoreRadius, 2), {0, kBladeLength, 0}}}),
+                                                        {CreateSphereMesh(kCoreRadius, 2), {0, kBladeLength, 0},
+                                                         quat::identity, Color::White(), 0, {1, 1.6f, 1}}}),
        core, {0, 0, 0}, false);
   for (auto [name, width, color, peak, shader] :
        {std::tuple{"Edge", 0.05f, kEdge, 0.95f, "Transparent"}, std::tuple{"Glow", 0.12f, kGlow, 0.55f, "Additive"}}) {
-    GameObject* strip = Part(w, b, name, GlowStrip(kBladeLength, width, color, peak), Effect(shader, 1.0f), {0, 0, 0}, false);
+    GameObject* strip = Part(w, b, name, GlowStrip(kBladeLength, width, color, peak),
+                             std::make_shared<Material>(shader), {0, 0, 0}, false);
     strip->AddComponent<FaceCameraAboutAxis>()->behind = kCoreRadius * 1.5f;
   }
   auto* collider = blade->AddComponent<CapsuleCollider>();

@@ -118,16 +118,16 @@ void CutByPlane(const CutSource& source, const Plane& plane, CutSink* positive, 
       const CutVertex pb = Crossing(plane, a, b);
       const CutVertex pc = Crossing(plane, a, c);
       for (int k = 0; k < 2; ++k) {
-        CutSink* side = pending[k].sink;
-        if (!side) continue;
+        CutSink* sink = pending[k].sink;
+        if (!sink) continue;
         pending[k].Flush(sub, source);
         const bool isPositive = k == 0;
-        side->AddCapEdge(sub, isPositive ? -plane.normal : plane.normal, pb, pc);
+        sink->AddCapEdge(sub, isPositive ? -plane.normal : plane.normal, pb, pc);
         if (up[s] == isPositive) {
-          side->AddTriangle(sub, a, pb, pc);
+          sink->AddTriangle(sub, a, pb, pc);
         } else {
-          side->AddTriangle(sub, pb, b, c);
-          side->AddTriangle(sub, pb, c, pc);
+          sink->AddTriangle(sub, pb, b, c);
+          sink->AddTriangle(sub, pb, c, pc);
         }
       }
     }

@@ -1,5 +1,7 @@
 #include "src/sword/Sword.h"
 
+#include <cmath>
+
 #include "engine/animation/Animator.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
@@ -197,15 +199,18 @@ bool Horizontal(InputType t) { return t == InputType::SwipeLeft || t == InputTyp
 // through all three unchanged.
 void Sword::MeleeStep(InputType direction) {
   if (!meleeMode || !Horizontal(direction)) return;
+  // Next: the demanded direction lunges (MeleeLeft, MeleeRight).
 }
 
 bool Sword::AttackStep(InputType direction) {
   if (!attackMode || direction == InputType::SwipeDown) return true;
+  // Next: a slash at most every fakeExitTime; repeating the last slash's direction ends here.
   return true;
 }
 
 void Sword::ParryStep(InputType direction) {
   if (!trackGestures || hasTakenDamage) return;
+  // Next: the demanded horizontal swipe parries.
   (void)direction;
 }
 

@@ -30,12 +30,14 @@ class CameraFollow;
 class CameraShake;
 class HealthBarHandler;
 class UIParticleManager;
+class HVBloomEffect;
 
 namespace content {
 
 struct PlayerRigDef;
 struct CameraRigDef;
 struct SunDef;
+struct FogDef;
 
 // A section of tuning.json, typed by the described class it is read into.
 template <class T>
@@ -53,6 +55,8 @@ inline constexpr TuningSection<CameraFollow> kCameraFollowTuning{"CameraFollow"}
 inline constexpr TuningSection<CameraShake> kCameraShakeTuning{"CameraShake"};
 inline constexpr TuningSection<CameraRigDef> kCameraRigTuning{"CameraRig"};
 inline constexpr TuningSection<SunDef> kSunTuning{"Sun"};
+inline constexpr TuningSection<HVBloomEffect> kHVBloomEffectTuning{"HVBloomEffect"};
+inline constexpr TuningSection<FogDef> kFogTuning{"Fog"};
 inline constexpr TuningSection<HealthBarHandler> kHealthBarHandlerTuning{"HealthBarHandler"};
 inline constexpr TuningSection<UIParticleManager> kUIParticleManagerTuning{"UIParticleManager"};
 
@@ -60,7 +64,7 @@ inline constexpr TuningSection<UIParticleManager> kUIParticleManagerTuning{"UIPa
 inline constexpr std::tuple kTuningSections{
     kGameManagerTuning,    kLevelLoaderTuning,  kPlayerManagerTuning, kPlayerRigTuning,
     kWayPointMovementTuning, kCameraFollowTuning, kCameraShakeTuning,  kCameraRigTuning,
-    kSunTuning,            kHealthBarHandlerTuning, kUIParticleManagerTuning,
+    kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

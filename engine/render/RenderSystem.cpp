@@ -36,6 +36,7 @@ RenderSystem::~RenderSystem() {
 
 void RenderSystem::SetDevice(std::unique_ptr<GraphicsDevice> device) {
   pool_.clear();
+  inUse_ = 0;
   screen_.reset();
   device_ = std::move(device);
 }
@@ -60,6 +61,7 @@ RenderTexture* RenderSystem::GetTemporary(int width, int height, int depthBits, 
     if (!e.inUse && rt.width() == width && rt.height() == height && rt.depth() == depthBits && rt.format() == format) {
       e.inUse = true;
       e.lastUsedFrame = frames_;
+      peakInUse_ = std::max(peakInUse_, ++inUse_);
       return e.rt.get();
     }
   }
@@ -69,12 +71,15 @@ RenderTexture* RenderSystem::GetTemporary(int width, int height, int depthBits, 
   e.inUse = true;
   e.lastUsedFrame = frames_;
   pool_.push_back(std::move(e));
+  ++created_;
+  peakInUse_ = std::max(peakInUse_, ++inUse_);
   return pool_.back().rt.get();
 }
 
 void RenderSystem::ReleaseTemporary(RenderTexture* rt) {
   for (PoolEntry& e : pool_) {
     if (e.rt.get() == rt) {
+      if (e.inUse) --inUse_;
       e.inUse = false;
       e.lastUsedFrame = frames_;
       return;
@@ -359,6 +364,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
 
 void RenderSystem::OnRender() {
   device_->BeginFrame();
+  peakInUse_ = inUse_;
   if (Camera* camera = mainCamera()) {
     RenderCamera(*camera);
   } else {
@@ -374,6 +380,7 @@ void RenderSystem::OnRender() {
   TrimPool();
   lastStats_ = device_->stats();
   lastStats_.renderTextures = static_cast<int>(pool_.size()) + 1;
+  lastStats_.temporariesPeak = peakInUse_;
   if (lastStats_.drawCalls > busiestStats_.drawCalls) busiestStats_ = lastStats_;
 }
 

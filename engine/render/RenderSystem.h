@@ -51,6 +51,10 @@ class RenderSystem : public WorldSystem {
   // Released textures unused for this many frames are destroyed.
   static constexpr int kPoolKeepFrames = 8;
   int pooledTextures() const { return static_cast<int>(pool_.size()); }
+  // Handed out and not yet released, now.
+  int temporariesInUse() const { return inUse_; }
+  // Temporary textures the pool has created over its life (a steady frame creates none).
+  int temporariesCreated() const { return created_; }
 
   // --- global shader values ---
   void SetGlobalVector(std::string_view name, const Vector4& v);
@@ -134,6 +138,7 @@ class RenderSystem : public WorldSystem {
   SceneView view_;
   DrawStats lastStats_, busiestStats_;
   int frames_ = 0;
+  int inUse_ = 0, peakInUse_ = 0, created_ = 0;
 };
 
 }  // namespace engine

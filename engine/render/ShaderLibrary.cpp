@@ -285,7 +285,7 @@ void main() {
     mat4 rows = transpose(_FrustumDir);
     vec3 dir = normalize(mix(mix(rows[0], rows[1], v_UV.x), mix(rows[2], rows[3], v_UV.x), v_UV.y).xyz);
     float up = clamp(dir.y, 0.0, 1.0);
-    c.rgb = mix(ToLinear(_HorizonColor.rgb), ToLinear(_ZenithColor.rgb), sqrt(up));
+    c.rgb = mix(ToLinear(_HorizonColor.rgb), ToLinear(_ZenithColor.rgb), smoothstep(0.0, 0.5, up));
   }
   o_Color = Encode(c);
 }

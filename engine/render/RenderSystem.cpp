@@ -339,27 +339,43 @@ void RenderSystem::FillView(const Camera& camera) {
   view_.lightViewProjection = lightProj * lightView;
 }
 
-void RenderSystem::RenderCamera(Camera& camera) {
-  BuildDrawList(camera);
-  std::vector<Component*>& post = postRender_;
-  post.clear();
+void RenderSystem::CollectPostPasses(const Camera& camera) {
+  postRender_.clear();
   for (const auto& c : camera.gameObject().components())
-    if ((c->hookMask() & kHookPostRender) && c->isActiveAndEnabled()) post.push_back(c.get());
+    if ((c->hookMask() & kHookPostRender) && c->isActiveAndEnabled()) postRender_.push_back(c.get());
+}
 
+RenderTexture* RenderSystem::SceneTarget() {
+  const RenderTexture& out = screen();
+  return GetTemporary(out.width(), out.height(), 24, RenderTextureFormat::DefaultHDR);
+}
+
+void RenderSystem::RunPostPasses(RenderTexture* src) {
   RenderTexture& out = screen();
-  if (post.empty()) {
-    device_->RenderScene(out, view_, items_);
-    return;
-  }
-  RenderTexture* src = GetTemporary(out.width(), out.height(), 24, RenderTextureFormat::DefaultHDR);
-  device_->RenderScene(*src, view_, items_);
-  for (size_t i = 0; i < post.size(); ++i) {
-    bool last = i + 1 == post.size();
+  for (size_t i = 0; i < postRender_.size(); ++i) {
+    bool last = i + 1 == postRender_.size();
     RenderTexture* dst = last ? &out : GetTemporary(out.width(), out.height(), 0, RenderTextureFormat::DefaultHDR);
-    post[i]->OnPostRender(*src, *dst);
+    postRender_[i]->OnPostRender(*src, *dst);
     ReleaseTemporary(src);
     src = dst;
   }
+}
+
+void RenderSystem::RenderPostChain(const Camera& camera) {
+  CollectPostPasses(camera);
+  if (!postRender_.empty()) RunPostPasses(SceneTarget());
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+  BuildDrawList(camera);
+  CollectPostPasses(camera);
+  if (postRender_.empty()) {
+    device_->RenderScene(screen(), view_, items_);
+    return;
+  }
+  RenderTexture* src = SceneTarget();
+  device_->RenderScene(*src, view_, items_);
+  RunPostPasses(src);
 }
 
 void RenderSystem::OnRender() {

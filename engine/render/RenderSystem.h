@@ -85,6 +85,9 @@ class RenderSystem : public WorldSystem {
   // Fills the view for a camera and builds its draw list (also used by benchmarks and tests).
   // The items stay valid until the next call or the end of the frame.
   std::span<const DrawItem> BuildDrawList(const Camera& camera);
+  // Runs the camera object's post-render components alone, over a scene target left as it is
+  // (benchmarks time the chain with it).
+  void RenderPostChain(const Camera& camera);
 
  private:
   struct PoolEntry {
@@ -110,6 +113,10 @@ class RenderSystem : public WorldSystem {
     bool skinned = false;
   };
   void RenderCamera(Camera& camera);
+  void CollectPostPasses(const Camera& camera);  // into postRender_, in component order
+  RenderTexture* SceneTarget();                   // a screen-sized HDR temporary with depth
+  // Passes src (a temporary, released here) through postRender_, the last writing the screen.
+  void RunPostPasses(RenderTexture* src);
   void FillView(const Camera& camera);
   void GatherRenderers();
   void GatherParticles(const Camera& camera);

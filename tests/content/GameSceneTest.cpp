@@ -216,6 +216,19 @@ TEST_F(Scene, BadDataBuildsNothingAndNamesTheFileAndPlace) {
   }
 }
 
+TEST_F(Scene, KeyOneTurnsTheSunToDuskAndKeyTwoBack) {
+  Load();
+  GameObject* sun = tw->Find("Sun");
+  ASSERT_NE(sun, nullptr);
+  const Vector3 day = sun->transform().forward();
+  tw.PressKey(Key::Alpha1);
+  tw.RunFor(4);
+  EXPECT_GT(Angle(sun->transform().forward(), day), 20.0f);
+  tw.PressKey(Key::Alpha2);
+  tw.RunFor(4);
+  EXPECT_LT(Angle(sun->transform().forward(), day), 0.5f);
+}
+
 TEST(SceneEffects, TheMainCameraDrawsFogThenBloomUnlessTuningOrTheCommandLineTurnsThemOff) {
   struct Case {
     const char* name;

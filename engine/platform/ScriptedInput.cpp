@@ -120,14 +120,16 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ScriptError
     pos = end + 1;
     ++lineNo;
     if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;  // blank lines are allowed
+    JsonSyntaxError syntax;
+    std::optional<Json> obj = ParseJson(line, &syntax);
+    if (!obj) {
+      if (error) *error = {lineNo, "not valid JSON (column " + std::to_string(syntax.column) + ": " + syntax.why + ")"};
+      return std::nullopt;
+    }
     try {
-      Json obj = Json::parse(line);
-      ScriptAction a = ParseLine(obj);
+      ScriptAction a = ParseLine(*obj);
       a.line = lineNo;
       script.actions.push_back(std::move(a));
-    } catch (const Json::parse_error& e) {
-      if (error) *error = {lineNo, std::string("not valid JSON (") + e.what() + ")"};
-      return std::nullopt;
     } catch (const Bad& b) {
       if (error) *error = {lineNo, b.why};
       return std::nullopt;
@@ -139,9 +141,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ScriptError
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, ScriptError* error) {
-  std::optional<std::string> text = ReadTextFile(path);
+  std::string why;
+  std::optional<std::string> text = ReadTextFile(path, kMaxScriptBytes, &why);
   if (!text) {
-    if (error) *error = {0, "cannot be read"};
+    if (error) *error = {0, why};
     return std::nullopt;
   }
   return Parse(*text, error);
@@ -155,13 +158,15 @@ void ScriptedInput::Play(InputScript script) {
 
 void ScriptedInput::OnInputSample() {
   const double now = world_.clock().unscaledTime;
-  // What began on earlier frames moves on first, so a new action on the same finger queues after it.
-  for (size_t i = 0; i < active_.size();) {
-    if (Continue(active_[i], now))
-      ++i;
-    else
-      active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
+  // What began on earlier frames moves on first, so a new action on the same finger queues
+  // after it. Finished ones are dropped in one pass: many may end on the same frame.
+  size_t kept = 0;
+  for (size_t i = 0; i < active_.size(); ++i) {
+    if (!Continue(active_[i], now)) continue;
+    if (kept != i) active_[kept] = std::move(active_[i]);
+    ++kept;
   }
+  active_.resize(kept);
   while (next_ < script_.actions.size() && script_.actions[next_].t <= now + kTimeEpsilon)
     Begin(script_.actions[next_++], now);
 }

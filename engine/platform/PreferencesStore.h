@@ -11,8 +11,8 @@
 // nothing the player had is lost silently and the game never stops over it. The store keeps
 // only flat values it understands (numbers and strings); anything else (true, null, a nested
 // list or object) is dropped at load with one warning, and the file as it was is kept aside
-// the same way. A number or string under a key GetInt reads reads as absent (and is kept
-// until that key is written).
+// the same way. A string, or a number that is no int, reads as absent through GetInt (and is
+// kept until that key is written).
 //
 // Every change is written through at once: a temporary file FILE.tmp.<pid> beside FILE, then
 // a rename. Temporary files left by a process that died mid-write are removed at open.

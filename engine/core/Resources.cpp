@@ -11,6 +11,8 @@
 #include <iterator>
 #include <unordered_set>
 
+#include "engine/core/DataContract.h"
+
 namespace engine {
 
 void Resources::RegisterTemplate(std::string path, TemplateBuilder builder) { templates_[std::move(path)] = std::move(builder); }
@@ -174,7 +176,7 @@ class DocumentBuilder {
   bool end_object() { return Close(); }
   bool end_array() { return Close(); }
   bool key(Json::string_t& k) {
-    if (!open_.back().keys.insert(k).second) return Refuse("the key \"" + k + "\" is given twice in this object");
+    if (!open_.back().keys.insert(k).second) return Refuse("the key " + DescribeJsonValue(k) + " is given twice in this object");
     key_ = std::move(k);
     return true;
   }

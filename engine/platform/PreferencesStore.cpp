@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/DataContract.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Paths.h"
@@ -62,8 +63,8 @@ void PreferencesStore::Load() {
   if (dropped > 0) {
     setAside_ = true;
     Debug::LogWarningOnce("prefs:dropped:" + path_, "prefs",
-                          path_ + " holds " + std::to_string(dropped) + " value(s) neither number nor string (first under \"" +
-                              firstDropped + "\"); dropped (the file is kept as " + path_ + ".corrupt)");
+                          path_ + " holds " + std::to_string(dropped) + " value(s) neither number nor string (first under " +
+                              DescribeJsonValue(firstDropped) + "); dropped (the file is kept as " + path_ + ".corrupt)");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DataContract.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/WidgetLocator.h"
@@ -38,7 +39,7 @@ Vector2 Point(const Json& v, const std::string& what) {
 void OnlyFields(const Json& obj, std::initializer_list<std::string_view> allowed, const std::string& where) {
   for (auto it = obj.begin(); it != obj.end(); ++it)
     if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
-      throw Bad{"unknown field \"" + it.key() + "\"" + where};
+      throw Bad{"unknown field " + DescribeJsonValue(it.key()) + where};
 }
 
 ScriptAction ParseLine(const Json& obj) {
@@ -66,7 +67,7 @@ ScriptAction ParseLine(const Json& obj) {
     else if (e == "moved") a.touch = ScriptAction::TouchEvent::Moved;
     else if (e == "ended") a.touch = ScriptAction::TouchEvent::Ended;
     else if (e == "cancelled") a.touch = ScriptAction::TouchEvent::Cancelled;
-    else throw Bad{"\"touch\" must be began, moved, ended or cancelled, not \"" + e + "\""};
+    else throw Bad{"\"touch\" must be began, moved, ended or cancelled, not " + DescribeJsonValue(e)};
     bool needsPosition = a.touch != ScriptAction::TouchEvent::Cancelled;
     a.position = {static_cast<float>(Number(obj, "x", needsPosition)), static_cast<float>(Number(obj, "y", needsPosition))};
   } else if (actionKey == "swipe") {
@@ -89,7 +90,7 @@ ScriptAction ParseLine(const Json& obj) {
     OnlyFields(obj, {"t", "key", "hold"}, "");
     if (!v.is_string()) throw Bad{"\"key\" must be a key name"};
     a.key = KeyFromName(v.get<std::string>());
-    if (a.key == Key::None) throw Bad{"unknown key \"" + v.get<std::string>() + "\""};
+    if (a.key == Key::None) throw Bad{"unknown key " + DescribeJsonValue(v)};
     a.hold = static_cast<float>(Number(obj, "hold", false));
     if (a.hold < 0) throw Bad{"\"hold\" must not be negative"};
   } else {
@@ -195,8 +196,8 @@ void ScriptedInput::Begin(const ScriptAction& a, double now) {
       const WidgetLocator* locator = world_.GetService<WidgetLocator>();
       std::optional<Vector2> centre = locator ? locator->ScreenCenterOf(a.object) : std::nullopt;
       if (!centre) {
-        Debug::LogError("input", "click at line " + std::to_string(a.line) + ": no widget on object \"" + a.object +
-                                     "\"; skipped");
+        Debug::LogError("input", "click at line " + std::to_string(a.line) + ": no widget on object " +
+                                     DescribeJsonValue(a.object) + "; skipped");
         return;
       }
       ScriptAction tap = a;

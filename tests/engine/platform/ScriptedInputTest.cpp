@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"{\"t\":1,\"key\":\"Hyper\"}", "unknown key \"Hyper\""},
                       BadLine{"{\"t\":1,\"key\":\"T\",\"hold\":-0.1}", "\"hold\""},
                       BadLine{"{\"t\":1,\"click\":\"\"}", "object name"},
+                      BadLine{"{\"t\":1,\"tap\":[1,2],\"a\\nb\":1}", "unknown field \"a\\nb\""},  // one line, always
                       BadLine{"{\"t\":1e400,\"tap\":[1,2]}", "column 10: number overflow"},
                       BadLine{"{\"t\":1,\"tap\":[1,2],\"t\":2}", "\"t\" is given twice"},
                       BadLine{"{\"t\":1,\"tap\":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["

@@ -32,10 +32,11 @@ TEST(TilFactory, EveryKindMapsToItsTemplatePathAndUnknownKindsToTheDefault) {
 TEST(LevelList, TilesAreReadByNameOrNumber) {
   std::vector<LevelData> levels;
   std::string error;
-  Json doc = Json::parse(R"({"levels": [["spawnPoint", 5, "FanTile"], []]})");
+  Json doc = Json::parse(R"({"levels": [["spawnPoint", 5, "FanTile", 11], []]})");  // 11: the last number
   ASSERT_TRUE(ReadLevelList(doc, &levels, &error)) << error;
   ASSERT_EQ(levels.size(), 2u);
-  EXPECT_EQ(levels[0].tileTypeList, (std::vector<TileType>{TileType::spawnPoint, TileType::bossTile, TileType::FanTile}));
+  EXPECT_EQ(levels[0].tileTypeList, (std::vector<TileType>{TileType::spawnPoint, TileType::bossTile, TileType::FanTile,
+                                                           TileType::runnerEnemyGrid}));
   EXPECT_TRUE(levels[1].tileTypeList.empty());
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/Json.h"
+#include "tests/support/TempDirectory.h"
 
 namespace fs = std::filesystem;
 using engine::Json;
@@ -25,13 +26,6 @@ struct Result {
 
 class DeflectCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "deflect-app-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // args are appended to the binary's path as they are (the tests quote what needs it).
   Result Run(const std::string& args) const {
     std::string cmd = "cd '" + dir.string() + "' && '" DEFLECT_BINARY "' " + args + " 2>&1";
@@ -49,7 +43,8 @@ class DeflectCommand : public ::testing::Test {
     std::ofstream(dir / name) << text;
     return (dir / name).string();
   }
-  fs::path dir;
+  engine::test::TempDirectory temp{"deflect-app"};
+  const fs::path dir = temp.path();
 };
 
 TEST_F(DeflectCommand, HelpListsEveryFlag) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/core/Resources.h"
+#include "tests/support/TempDirectory.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -70,17 +71,12 @@ TEST(ParseJson, ReadsWhatTheLibraryReadsKeepingKeyOrder) {
 
 class OutsideFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "deflect-resources-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
   fs::path Write(const std::string& name, const std::string& text) const {
     std::ofstream(dir / name, std::ios::binary) << text;
     return dir / name;
   }
-  fs::path dir;
+  test::TempDirectory temp{"deflect-resources"};
+  const fs::path dir = temp.path();
 };
 
 TEST_F(OutsideFile, OnlyARegularFileWithinTheLimitIsRead) {

@@ -9,6 +9,7 @@
 
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/PreferencesStore.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -27,19 +28,14 @@ void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::i
 
 class PrefsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "deflect-prefs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
   int Warnings() const {
     int n = 0;
     for (const Json& e : tw.Events("log"))
       if (e.value("level", "") == "warning") ++n;
     return n;
   }
-  fs::path dir;
+  test::TempDirectory temp{"deflect-prefs"};
+  const fs::path dir = temp.path();
   test::TestWorld tw;  // receives the store's warnings
 };
 

@@ -90,7 +90,8 @@ int Run(int argc, char** argv) {
   cli.add_option("--frames", frames, "Frames to run (headless default 600; windowed: until closed)")
       ->check(CLI::Range(0, 1000000000));
   cli.add_option("--dt", dt, "Headless frame time in seconds (default 1/60)")->check(FiniteRange(1e-4, 1.0));
-  cli.add_option("--seed", seedText, "Seed of the random generator, 0 to 18446744073709551615 (default 1)");
+  cli.add_option("--seed", seedText, "Seed of the random generator, 0 to 18446744073709551615 (default 1)")
+      ->type_name("UINT");
   cli.add_option("--input", s.inputPath, "Input script to play (JSON Lines, see docs/input-script.md)");
   cli.add_option("--trace", s.tracePath, "Write the trace here (JSON Lines, see docs/trace.md)");
   cli.add_option("--prefs", s.prefsPath, "Preferences file (default: the user's data directory)");

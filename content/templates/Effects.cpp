@@ -23,13 +23,24 @@ std::shared_ptr<Material> Glow(const Color& c, float intensity) {
   return m;
 }
 
-// A glowing ball that flies by physics and hurts the player ("Punch").
-GameObject* Projectile(World& world, const char* name, float radius, const Color& color) {
-  GameObject* go = world.CreateObject(name);
+// A glowing ball that flies by physics and hurts the player ("Punch"). Every copy of a kind
+// shares one mesh and one material, so a volley draws as one instanced call.
+struct ProjectileLook {
+  const char* name;
+  float radius;
+  std::shared_ptr<Mesh> mesh;
+  std::shared_ptr<Material> material;
+  ProjectileLook(const char* n, float r, const Color& color)
+      : name(n), radius(r), mesh(CreateSphereMesh(r, 1)), material(Glow(color, 2.5f)) {}
+};
+
+GameObject* Projectile(World& world, const ProjectileLook& look) {
+  const float radius = look.radius;
+  GameObject* go = world.CreateObject(look.name);
   go->SetTag("Punch");
-  go->AddComponent<MeshFilter>()->SetSharedMesh(CreateSphereMesh(radius, 1));
+  go->AddComponent<MeshFilter>()->SetSharedMesh(look.mesh);
   auto* r = go->AddComponent<MeshRenderer>();
-  r->SetSharedMaterial(Glow(color, 2.5f));
+  r->SetSharedMaterial(look.material);
   r->castShadows = false;
   go->AddComponent<SphereCollider>()->SetRadius(radius * 1.2f);
   auto* body = go->AddComponent<Rigidbody>();
@@ -81,11 +92,35 @@ GameObject* BuildBurst(World& world, const Burst& b) {
 
 }  // namespace
 
+std::string_view PoolTemplate(PoolId id) {
+  switch (id) {
+    case PoolId::RifleBullets: return "Bullet";
+    case PoolId::GloveProjectiles: return "GloveProjectile";
+    case PoolId::Explosions: return "Explosion";
+    case PoolId::DeflectionSparks: return "DeflectionSpark";
+    case PoolId::SaberThrowHits: return "ThrowHitEffect";
+  }
+  return {};
+}
+
+std::string PoolTemplateMismatch(const ObjectPooler& objects, const ParticlePooler& particles) {
+  for (int i = 0; i < kPoolIdCount; ++i)
+    if (std::string m = PoolMismatch(objects.PoolObjectList, i, PoolTemplate(static_cast<PoolId>(i))); !m.empty())
+      return m;
+  static_assert(ParticlePooler::kExplosionPool == 2);
+  constexpr std::string_view kParticleTemplates[] = {"Confetti", "Sparkle", "Explosion"};
+  for (int i = 0; i < 3; ++i)
+    if (std::string m = PoolMismatch(particles.ParticleTemplateList, i, kParticleTemplates[i]); !m.empty())
+      return "particle " + m;
+  return {};
+}
+
 void RegisterEffectTemplates(World& world) {
   Resources& r = world.resources();
-  r.RegisterTemplate("Bullet", [](World& w) { return Projectile(w, "Bullet", 0.1f, Color(1, 0.85f, 0.3f)); });
-  r.RegisterTemplate("GloveProjectile",
-                     [](World& w) { return Projectile(w, "GloveProjectile", 0.3f, Color(0.9f, 0.15f, 0.15f)); });
+  const ProjectileLook projectiles[] = {{"Bullet", 0.1f, Color(1, 0.85f, 0.3f)},
+                                        {"GloveProjectile", 0.3f, Color(0.9f, 0.15f, 0.15f)}};
+  for (const ProjectileLook& look : projectiles)
+    r.RegisterTemplate(look.name, [look](World& w) { return Projectile(w, look); });
   for (const Burst& b : kBursts) r.RegisterTemplate(b.name, [b](World& w) { return BuildBurst(w, b); });
 }
 

@@ -5,11 +5,13 @@
 
 #include "content/templates/Figures.h"
 #include "content/templates/LowPoly.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshMerge.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "src/enemies/DamageComponent.h"
@@ -49,11 +51,16 @@ const EnemyLook kEnemies[] = {
      EnemyLook::Saber},
 };
 
-// Tuning of each kind from enemies.json ({"Shooter": {"attackRange": 12, ...}}), when present.
+// Tuning of each kind from enemies.json ({"Shooter": {"attackRange": 12, ...}}), when present;
+// the scene checks the file before anything is built.
 EnemyData ReadEnemyData(World& world, const char* path) {
+  EnemyData data;
   const Json* all = world.resources().LoadJson("enemies.json");
-  if (all && all->is_object() && all->contains(path)) return EnemyData::FromJson((*all)[path]);
-  return EnemyData{};
+  std::string error;
+  if (all && all->is_object())
+    if (auto it = all->find(path); it != all->end() && !ReadFields(*it, data, std::string("enemies.json: ") + path, &error))
+      Debug::LogWarningOnce(error, "data", error);
+  return data;
 }
 
 void AddWeapon(World& world, Transform& figure, int weapon) {
@@ -97,10 +104,11 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   root->AddComponent<DamageComponent>();
   auto* enemy = root->AddComponent<StandInEnemy>();
   enemy->enemyData = ReadEnemyData(world, look.path);
+  GameObject* box = nullptr;
   if (std::string_view(look.path) == "ShooterOnBox") {
     // The tower it stands on reaches down to the ground 15 units below.
-    GameObject* box = AddMeshPart(world, root->transform(), "Box", BoxMesh({2.2f, 15.0f, 2.2f}, Color::Hex(0xc98b4f)),
-                                  {0, -7.5f, 0});
+    box = AddMeshPart(world, root->transform(), "Box", BoxMesh({2.2f, 15.0f, 2.2f}, Color::Hex(0xc98b4f)),
+                      {0, -7.5f, 0});
     box->SetStatic(false);
     box->SetTag("Box");
     box->AddComponent<BoxCollider>()->SetSize({2.2f, 15.0f, 2.2f});
@@ -110,7 +118,12 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
       GameObject* b = AddMeshPart(world, box->transform(), "Band", band, {0, 7.4f - 2.2f * static_cast<float>(i), 0});
       b->SetStatic(false);
     }
+    // The tower is cut and knocked over on its own, so it is merged apart from the figure.
+    MergeIntoMesh(*box, "Planks");
   }
+  // One draw call per material for the whole body: every part a bone, so it still moves.
+  GameObject* apart[] = {box};  // null without a tower: keeps nothing apart
+  MergeIntoSkinnedMesh(*root, apart);
   return root;
 }
 

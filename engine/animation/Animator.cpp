@@ -52,11 +52,8 @@ void Animator::ResetTrigger(std::string_view parameter) {
 bool Animator::Play(std::string_view stateName, float normalizedTime) {
   if (!controller) return false;
   int s = controller->FindState(stateName);
-  if (s < 0) {
-    Debug::LogWarningOnce("animator.state." + std::string(stateName), "animation",
-                          "Animator has no state \"" + std::string(stateName) + "\"");
-    return false;
-  }
+  DEFLECT_FAIL_ONCE_IF(s < 0, "animator.state." + std::string(stateName), "animation",
+                       "Animator has no state \"" + std::string(stateName) + "\"", false);
   bound_ = controller.get();
   const auto& clip = controller->states()[static_cast<size_t>(s)].clip;
   Enter(s, clip ? static_cast<double>(normalizedTime) * clip->length : 0.0);
@@ -159,14 +156,14 @@ void Animator::Evaluate(float dt) {
     if (blendElapsed_ >= blendDuration_) Enter(next_, nextTime_);
   }
 
-  pose_.clear();
+  ClearPose(pose_);
   if (const auto& clip = states[static_cast<size_t>(current_)].clip) clip->Sample(time_, pose_);
   if (next_ >= 0) {
-    scratch_.clear();
+    ClearPose(scratch_);
     if (const auto& clip = states[static_cast<size_t>(next_)].clip) clip->Sample(nextTime_, scratch_);
-    BlendPose(transform(), pose_, scratch_, blendDuration_ > 0 ? blendElapsed_ / blendDuration_ : 1);
+    BlendPose(transform(), pose_, scratch_, blendDuration_ > 0 ? blendElapsed_ / blendDuration_ : 1, targets_);
   }
-  ApplyPose(transform(), pose_);
+  ApplyPose(transform(), pose_, targets_);
 }
 
 }  // namespace engine

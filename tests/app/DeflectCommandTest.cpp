@@ -227,6 +227,9 @@ TEST_F(DeflectCommand, EachBadDataFileIsOneLineNamingFileKeyAndValue) {
       {"enemies.json", R"({"Shooter": {"attackRange": "far"}})", "Shooter.attackRange: expected a number from 0 to 1000, got \"far\""},
       {"enemies.json", R"({"Dragon": {}})", "Dragon: unknown enemy template path"},
       {"levels.json", "{\"levels\": [\n  [\"spawnPoint\",]\n]}\n", "line 2"},
+      // A line break in a name the file gives stays escaped (found by fuzzing).
+      {"levels.json", R"({"levels": [["spawn\nPoint"]]})", R"(levels[0][0]: unknown tile "spawn\nPoint")"},
+      {"tiles.json", R"({"Small\nGrid": {}})", R"(Small\nGrid: unknown tile template path)"},
       // Any reader's JSON: a number beyond a double, nesting beyond 64 levels.
       {"tuning.json", "{\"GameManager\": {\n  \"TimeToParry\": 1e400}}\n", "line 2, column 22: number overflow"},
       {"tiles.json", "{\"a\":\n" + std::string(100, '[') + std::string(100, ']') + "}", "line 2, column 64: nested deeper"},

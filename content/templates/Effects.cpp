@@ -58,17 +58,26 @@ struct Burst {
   float gravity;
   Color start, end;
   float disableAfter;  // 0: left to whoever shows it
+  float glow;          // colour × this; above 1 it blooms
 };
 
 const Burst kBursts[] = {
-    {"Explosion", 40, 6, 0.8f, 0.45f, 0.2f, Color(1, 0.6f, 0.2f), Color(0.6f, 0.1f, 0.05f, 0), 1.5f},
-    {"DeflectionSpark", 24, 7, 0.35f, 0.12f, 0.5f, Color(1, 0.95f, 0.6f), Color(1, 0.5f, 0.1f, 0), 0.6f},
-    {"ThrowHitEffect", 30, 5, 0.5f, 0.2f, 0.0f, Color(0.4f, 0.9f, 1.0f), Color(0.1f, 0.3f, 1.0f, 0), 0},
-    {"Confetti", 80, 6, 2.5f, 0.18f, 0.6f, Color(1, 0.3f, 0.6f), Color(0.3f, 0.8f, 1.0f, 0), 3.0f},
-    {"Sparkle", 20, 2, 1.0f, 0.15f, 0.0f, Color(1, 1, 0.8f), Color(1, 0.9f, 0.4f, 0), 1.2f},
+    {"Explosion", 40, 6, 0.8f, 0.45f, 0.2f, Color(1, 0.6f, 0.2f), Color(0.6f, 0.1f, 0.05f, 0), 1.5f, 2.0f},
+    {"DeflectionSpark", 24, 7, 0.35f, 0.12f, 0.5f, Color(1, 0.95f, 0.6f), Color(1, 0.5f, 0.1f, 0), 0.6f, 3.0f},
+    {"ThrowHitEffect", 30, 5, 0.5f, 0.2f, 0.0f, Color(0.4f, 0.9f, 1.0f), Color(0.1f, 0.3f, 1.0f, 0), 0, 3.0f},
+    {"Confetti", 80, 6, 2.5f, 0.18f, 0.6f, Color(1, 0.3f, 0.6f), Color(0.3f, 0.8f, 1.0f, 0), 3.0f, 1.0f},
+    {"Sparkle", 20, 2, 1.0f, 0.15f, 0.0f, Color(1, 1, 0.8f), Color(1, 0.9f, 0.4f, 0), 1.2f, 2.0f},
 };
 
-GameObject* BuildBurst(World& world, const Burst& b) {
+// Soft additive dots; every copy of a burst shares its kind's material.
+std::shared_ptr<Material> BurstMaterial(float glow) {
+  auto m = std::make_shared<Material>("Additive");
+  m->SetFloat("_Soft", 1);
+  m->SetFloat("_Intensity", glow);
+  return m;
+}
+
+GameObject* BuildBurst(World& world, const Burst& b, const std::shared_ptr<Material>& material) {
   GameObject* go = world.CreateObject(b.name);
   auto* ps = go->AddComponent<ParticleSystem>();
   ps->loop = false;
@@ -86,6 +95,7 @@ GameObject* BuildBurst(World& world, const Burst& b) {
   ps->sizeOverLifeEnd = 0.3f;
   ps->startColor = b.start;
   ps->endColor = b.end;
+  ps->material = material;
   if (b.disableAfter > 0) go->AddComponent<AutoDisable>()->SetTimeToDisable(b.disableAfter);
   return go;
 }
@@ -121,7 +131,8 @@ void RegisterEffectTemplates(World& world) {
                                         {"GloveProjectile", 0.3f, Color(0.9f, 0.15f, 0.15f)}};
   for (const ProjectileLook& look : projectiles)
     r.RegisterTemplate(look.name, [look](World& w) { return Projectile(w, look); });
-  for (const Burst& b : kBursts) r.RegisterTemplate(b.name, [b](World& w) { return BuildBurst(w, b); });
+  for (const Burst& b : kBursts)
+    r.RegisterTemplate(b.name, [b, m = BurstMaterial(b.glow)](World& w) { return BuildBurst(w, b, m); });
 }
 
 }  // namespace content

@@ -9,6 +9,7 @@
 #include "src/player/HealthBarHandler.h"
 #include "src/presentation/CameraFollow.h"
 #include "src/presentation/CameraShake.h"
+#include "src/presentation/HVBloomEffect.h"
 #include "src/input/UserInputTracker.h"
 #include "src/presentation/UIParticleManager.h"
 #include "src/sword/Sword.h"

@@ -30,6 +30,7 @@ class CameraFollow;
 class CameraShake;
 class HealthBarHandler;
 class UIParticleManager;
+class HVBloomEffect;
 class UserInputTracker;
 class Sword;
 
@@ -38,6 +39,7 @@ namespace content {
 struct PlayerRigDef;
 struct CameraRigDef;
 struct SunDef;
+struct FogDef;
 
 // A section of tuning.json, typed by the described class it is read into.
 template <class T>
@@ -55,6 +57,8 @@ inline constexpr TuningSection<CameraFollow> kCameraFollowTuning{"CameraFollow"}
 inline constexpr TuningSection<CameraShake> kCameraShakeTuning{"CameraShake"};
 inline constexpr TuningSection<CameraRigDef> kCameraRigTuning{"CameraRig"};
 inline constexpr TuningSection<SunDef> kSunTuning{"Sun"};
+inline constexpr TuningSection<HVBloomEffect> kHVBloomEffectTuning{"HVBloomEffect"};
+inline constexpr TuningSection<FogDef> kFogTuning{"Fog"};
 inline constexpr TuningSection<HealthBarHandler> kHealthBarHandlerTuning{"HealthBarHandler"};
 inline constexpr TuningSection<UIParticleManager> kUIParticleManagerTuning{"UIParticleManager"};
 inline constexpr TuningSection<UserInputTracker> kUserInputTrackerTuning{"UserInputTracker"};
@@ -64,8 +68,8 @@ inline constexpr TuningSection<Sword> kSwordTuning{"Sword"};
 inline constexpr std::tuple kTuningSections{
     kGameManagerTuning,    kLevelLoaderTuning,  kPlayerManagerTuning, kPlayerRigTuning,
     kWayPointMovementTuning, kCameraFollowTuning, kCameraShakeTuning,  kCameraRigTuning,
-    kSunTuning,            kHealthBarHandlerTuning, kUIParticleManagerTuning, kUserInputTrackerTuning,
-    kSwordTuning,
+    kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
+    kUserInputTrackerTuning, kSwordTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

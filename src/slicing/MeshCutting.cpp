@@ -23,12 +23,31 @@ engine::Action<> MeshCutting::BoxCutAction;
 
 namespace {
 
+// into = values, padded with fill (or cut) to count.
 template <class T>
-std::vector<T> Filled(const std::vector<T>& values, size_t count, const T& fill) {
-  if (values.size() == count) return values;
-  std::vector<T> out(count, fill);
-  std::copy_n(values.begin(), std::min(values.size(), count), out.begin());
-  return out;
+void AssignFilled(std::vector<T>& into, const std::vector<T>& values, size_t count, const T& fill) {
+  into.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(std::min(values.size(), count)));
+  into.resize(count, fill);
+}
+
+// The storage of pieces that live only through one cut (the whole mesh, every pass's pieces
+// until the next pass or their meshes are made), kept for the next cut of this thread: fresh
+// memory, page faults mostly, is the larger part of a large cut's cost.
+thread_local std::vector<MeshCutting::PartMesh> spareParts;
+
+MeshCutting::PartMesh TakeSparePart() {
+  if (spareParts.empty()) return {};
+  MeshCutting::PartMesh part = std::move(spareParts.back());
+  spareParts.pop_back();
+  return part;
+}
+
+void KeepSpareParts(std::vector<MeshCutting::PartMesh>& parts) {
+  for (MeshCutting::PartMesh& p : parts) {
+    p.Reset();
+    spareParts.push_back(std::move(p));
+  }
+  parts.clear();
 }
 
 }  // namespace
@@ -80,14 +99,33 @@ void MeshCutting::PartMesh::AddTriangles(int submesh, const CutSource& source, u
   Bounds.SetMinMax(boundsMin_, boundsMax_);
 }
 
+void MeshCutting::PartMesh::Reset() {
+  // The lists take the arrays' storage back, so the next piece fills them without growing.
+  _Verticies.swap(Vertices);
+  _Normals.swap(Normals);
+  _UVs.swap(UV);
+  _Colors.swap(Colors);
+  for (auto* v : {&_Verticies, &Vertices, &_Normals, &Normals}) v->clear();
+  _UVs.clear();
+  UV.clear();
+  _Colors.clear();
+  Colors.clear();
+  _Triangles.swap(Triangles);
+  for (auto& t : _Triangles) t.clear();
+  Triangles.clear();
+  PartObject = {};
+  Bounds = engine::Bounds();
+  boundsMin_ = boundsMax_ = Vector3(0, 0, 0);
+}
+
 void MeshCutting::PartMesh::FillArrays() {
   // The arrays take the lists' storage: nothing reads the lists afterwards, and a cut's memory
   // is most of its cost.
-  Vertices = std::move(_Verticies);
-  Normals = std::move(_Normals);
-  UV = std::move(_UVs);
-  Colors = std::move(_Colors);
-  Triangles = std::move(_Triangles);
+  Vertices.swap(_Verticies);
+  Normals.swap(_Normals);
+  UV.swap(_UVs);
+  Colors.swap(_Colors);
+  Triangles.swap(_Triangles);
   _Verticies.clear();
   _Normals.clear();
   _UVs.clear();
@@ -106,13 +144,13 @@ void MeshCutting::PartMesh::MakePartObject(MeshCutting& original) {
   auto* sourceFilter = original.GetComponent<MeshFilter>();
   auto mesh = std::make_shared<Mesh>();
   if (sourceFilter && sourceFilter->sharedMesh()) mesh->name = sourceFilter->sharedMesh()->name;
-  mesh->SetVertices(std::move(Vertices));
-  mesh->SetNormals(std::move(Normals));
-  mesh->SetUVs(std::move(UV));
-  mesh->SetColors(std::move(Colors));
+  // Copies of exactly the piece's size: the piece's own storage goes back for the next cut.
+  mesh->SetVertices(Vertices);
+  mesh->SetNormals(Normals);
+  mesh->SetUVs(UV);
+  mesh->SetColors(Colors);
   mesh->SetSubMeshCount(static_cast<int>(Triangles.size()));
-  for (size_t i = 0; i < Triangles.size(); ++i) mesh->SetTriangles(std::move(Triangles[i]), static_cast<int>(i));
-  Triangles.clear();
+  for (size_t i = 0; i < Triangles.size(); ++i) mesh->SetTriangles(Triangles[i], static_cast<int>(i));
   Bounds = mesh->bounds();
 
   auto* renderer = piece->AddComponent<MeshRenderer>();
@@ -145,16 +183,20 @@ void MeshCutting::DestroyMesh() {
   gameObject().SetStatic(false);
 
   // The first piece is the whole mesh; missing normals and UVs read as zeros.
-  PartMesh first;
+  PartMesh first = TakeSparePart();
   auto* filter = GetComponent<MeshFilter>();
   const Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;
   if (mesh) {
     const size_t n = mesh->vertices().size();
-    first.Vertices = mesh->vertices();
-    first.Normals = Filled(mesh->normals(), n, Vector3(0, 0, 0));
-    first.UV = Filled(mesh->uv(), n, Vector2(0, 0));
-    first.Colors = Filled(mesh->colors(), n, Color::White());
-    for (int i = 0; i < mesh->subMeshCount(); ++i) first.Triangles.push_back(mesh->GetTriangles(i));
+    first.Vertices.assign(mesh->vertices().begin(), mesh->vertices().end());
+    AssignFilled(first.Normals, mesh->normals(), n, Vector3(0, 0, 0));
+    AssignFilled(first.UV, mesh->uv(), n, Vector2(0, 0));
+    AssignFilled(first.Colors, mesh->colors(), n, Color::White());
+    first.Triangles.resize(static_cast<size_t>(mesh->subMeshCount()));
+    for (int i = 0; i < mesh->subMeshCount(); ++i) {
+      const auto& tris = mesh->GetTriangles(i);
+      first.Triangles[static_cast<size_t>(i)].assign(tris.begin(), tris.end());
+    }
     first.Bounds = mesh->bounds();
   } else {
     Debug::LogWarningOnce("slicing:nomesh:" + name(), "slicing", name() + " has no mesh to cut; its pieces are empty");
@@ -185,8 +227,8 @@ void MeshCutting::DestroyMesh() {
       next.push_back(GenerateMesh(piece, plane, true));
       next.push_back(GenerateMesh(piece, plane, false));
     }
+    KeepSpareParts(parts);
     parts.swap(next);
-    next.clear();
   }
 
   Json triangles = Json::array();
@@ -200,17 +242,19 @@ void MeshCutting::DestroyMesh() {
     piece.PartObject->GetComponent<Rigidbody>()->AddForceAtPosition(piece.Bounds.center * ExplodeForce, pivot);
   }
   Destroy(&gameObject());
+  const size_t pieces = parts.size();
+  KeepSpareParts(parts);
 
   const auto micros =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
   world().trace().Emit("cut", {{"object", name()},
-                               {"pieces", parts.size()},
+                               {"pieces", pieces},
                                {"triangles", std::move(triangles)},
                                {"micros", micros}});
 }
 
 MeshCutting::PartMesh MeshCutting::GenerateMesh(const PartMesh& source, const Plane& plane, bool left) {
-  PartMesh part;
+  PartMesh part = TakeSparePart();
   // Room for the whole source: one side rarely needs more, and the lists never regrow mid-cut.
   const size_t room = source.Vertices.size();
   part._Verticies.reserve(room);

@@ -50,11 +50,13 @@ class MeshCutting : public engine::Component {
     // The same as AddTriangle for each of count / 3 whole triangles lying in order from
     // vertex `first` of source, copied as ranges.
     void AddTriangles(int submesh, const engine::CutSource& source, uint32_t first, uint32_t count);
-    // Arrays = the lists (moved: the lists are left empty).
+    // Arrays = the lists (their storage moves over: the lists are left empty).
     void FillArrays();
-    // The piece's scene object at the cut object's pose, with the cut object's materials. The
-    // arrays are handed to the new mesh (they are empty afterwards).
+    // The piece's scene object at the cut object's pose, with the cut object's materials and a
+    // mesh made of copies of the arrays.
     void MakePartObject(MeshCutting& original);
+    // Empty again, keeping the storage (a new piece fills it without growing).
+    void Reset();
 
    private:
     engine::Vector3 boundsMin_{0, 0, 0}, boundsMax_{0, 0, 0};

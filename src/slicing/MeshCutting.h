@@ -37,8 +37,8 @@ class MeshCutting : public engine::Component {
     std::vector<engine::Vector2> UV;
     std::vector<engine::Color> Colors;
     engine::Ref<engine::GameObject> PartObject;
-    // Grows from a point at the local origin, so it always holds the origin until
-    // MakePartObject sets it to the piece mesh's own box.
+    // A cut piece's grows from a point at the local origin, so it always holds the origin (the
+    // whole mesh's is the mesh's box); MakePartObject sets it to the piece mesh's own box.
     engine::Bounds Bounds;
 
     // Three new vertices appended to the submesh's list (earlier empty submeshes are opened so

@@ -80,7 +80,7 @@ void BuildGameScene(World& world) {
   GameObject* cameraRig = BuildCameraRig(world, data.tuning, player.root);
   player.root->GetComponent<PlayerManager>()->m_sword = BuildSaber(world, data.tuning, cameraRig->transform());
   BuildSun(world, data.tuning);
-  BuildScreens(world, gm);
+  BuildScreens(world, gm, data.tuning);
   BuildHud(world, data.tuning);
   BuildLevelLoader(world, data.tuning, std::move(data.levels), spawner, player.mover);
 

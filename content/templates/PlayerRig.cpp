@@ -1,5 +1,6 @@
 #include "content/templates/PlayerRig.h"
 
+#include "content/templates/ForceHand.h"
 #include "content/templates/Tuning.h"
 #include "engine/core/World.h"
 #include "src/enemies/StandInTapKiller.h"
@@ -18,7 +19,7 @@ PlayerRig BuildPlayerRig(World& world, const Tuning& tuning) {
   player->transform().SetPosition(def.position);
   auto* pm = player->AddComponent<PlayerManager>();
   tuning.Apply(kPlayerManagerTuning, *pm);
-  pm->m_hand = world.CreateObject("Hand", &player->transform())->AddComponent<Hand>();
+  pm->m_hand = BuildForceHand(world, tuning, *player);
   // The scene creates the rig after the game manager, so the mover's time scale of 1.5 holds.
   auto* mover = player->AddComponent<WayPointMovementController>();
   tuning.Apply(kWayPointMovementTuning, *mover);

@@ -12,6 +12,9 @@
 #include "src/presentation/HVBloomEffect.h"
 #include "src/input/UserInputTracker.h"
 #include "src/presentation/UIParticleManager.h"
+#include "src/enemies/Runner.h"
+#include "src/player/ForceMeter.h"
+#include "src/player/Hand.h"
 #include "src/sword/Sword.h"
 
 using namespace engine;

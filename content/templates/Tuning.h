@@ -33,6 +33,9 @@ class UIParticleManager;
 class HVBloomEffect;
 class UserInputTracker;
 class Sword;
+class Runner;
+class Hand;
+class ForceMeter;
 
 namespace content {
 
@@ -63,13 +66,17 @@ inline constexpr TuningSection<HealthBarHandler> kHealthBarHandlerTuning{"Health
 inline constexpr TuningSection<UIParticleManager> kUIParticleManagerTuning{"UIParticleManager"};
 inline constexpr TuningSection<UserInputTracker> kUserInputTrackerTuning{"UserInputTracker"};
 inline constexpr TuningSection<Sword> kSwordTuning{"Sword"};
+inline constexpr TuningSection<Hand> kHandTuning{"Hand"};
+inline constexpr TuningSection<ForceMeter> kForceMeterTuning{"ForceMeter"};
+// Read when a runner is made during play, from the file checked with the scene.
+inline constexpr TuningSection<Runner> kRunnerTuning{"Runner"};
 
 // Every section tuning.json may hold, in the order docs/data.md lists them.
 inline constexpr std::tuple kTuningSections{
     kGameManagerTuning,    kLevelLoaderTuning,  kPlayerManagerTuning, kPlayerRigTuning,
     kWayPointMovementTuning, kCameraFollowTuning, kCameraShakeTuning,  kCameraRigTuning,
     kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
-    kUserInputTrackerTuning, kSwordTuning,
+    kUserInputTrackerTuning, kSwordTuning, kHandTuning, kForceMeterTuning, kRunnerTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

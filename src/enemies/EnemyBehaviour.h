@@ -1,6 +1,8 @@
 #pragma once
 // Base of every enemy kind: a character the game manager can pause and the force hand can
 // throw, driven by the rest of the game only through these properties and operations.
+#include <string_view>
+
 #include "engine/core/Ref.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/math/Vector.h"
@@ -52,6 +54,10 @@ class EnemyBehaviour : public CharacterBehaviour {
   virtual void DisableNavmeshAgent();
   virtual void DisableShooting() {}
   virtual void EnableShooting() {}
+
+  // How this enemy's death is reported in the trace ("throw", "force", ...; KillReport.h): a
+  // killer that knows names it just before it kills; left empty, the kind reports its own.
+  std::string_view killCause;
 
  protected:
   EnemyBehaviour() = default;

@@ -1,6 +1,7 @@
 #include "src/enemies/StandInEnemy.h"
 
 #include "engine/core/World.h"
+#include "src/enemies/KillReport.h"
 #include "src/game/GameManager.h"
 #include "src/game/ICheckPointInterface.h"
 #include "src/presentation/SoundHub.h"
@@ -26,9 +27,13 @@ void StandInEnemy::InitDeathEvent(ICheckPointInterface* checkPoint) {
 
 void StandInEnemy::Kill() {
   if (isEnemyDead) return;
+  TraceKill(*this, "StandInEnemy", "tap");
   RunDeathSteps();
   SoundHub::Play(SoundId::RagdollThump, transform().position());
   Destroy(&gameObject());
 }
 
-void StandInEnemy::KillCharacter(float, Vector3) { Kill(); }
+void StandInEnemy::KillCharacter(float, Vector3) {
+  if (killCause.empty()) killCause = "force";
+  Kill();
+}

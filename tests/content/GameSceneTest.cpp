@@ -19,6 +19,7 @@
 #include "src/input/UserInputTracker.h"
 #include "src/presentation/DepthEffects.h"
 #include "src/presentation/HVBloomEffect.h"
+#include "src/player/Hand.h"
 #include "src/sword/Sword.h"
 #include "src/ui/UIController.h"
 #include "tests/support/TestWorld.h"
@@ -74,7 +75,8 @@ TEST_F(Scene, OpensOnTheHomeScreenOverTheStoredLevelLaidEndToEnd) {
   EXPECT_EQ(tw.Events("tile")[0]["path"], "spawnPoint");
 }
 
-// The saber hangs in the camera rig, is the player manager's, and hears the input tracker.
+// The saber hangs in the camera rig, is the player manager's, and hears the input tracker
+// after the force hand (which the player rig makes first).
 TEST_F(Scene, TheSaberIsHeldInTheCameraRigAndHearsTheTracker) {
   Load();
   ASSERT_NE(Sword::instance, nullptr);
@@ -83,7 +85,7 @@ TEST_F(Scene, TheSaberIsHeldInTheCameraRigAndHearsTheTracker) {
   EXPECT_EQ(holder->gameObject().name(), "CameraRig");
   EXPECT_EQ(PlayerManager::instance->m_sword.get(), Sword::instance);
   ASSERT_NE(UserInputTracker::instance, nullptr);
-  EXPECT_EQ(UserInputTracker::instance->Trackers(), std::vector<ITrackerInterface*>{Sword::instance});
+  EXPECT_EQ(UserInputTracker::instance->Trackers(), (std::vector<ITrackerInterface*>{Hand::instance, Sword::instance}));
   EXPECT_TRUE(Sword::instance->saberMeshObject->activeInHierarchy());
 }
 

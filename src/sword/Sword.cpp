@@ -314,6 +314,9 @@ void Sword::FindAllEnemies() {
 }
 
 void Sword::TargetEnemyOrReturn() {
+  // An enemy that died another way while it waited on the list is no target: left there, a
+  // destroyed first entry would send every later throw straight back.
+  std::erase_if(allEnemies, [](const Ref<GameObject>& enemy) { return !enemy; });
   Debug::Log("Enemies remaining: " + std::to_string(allEnemies.size()));
   if (allEnemies.empty()) {
     Debug::Log("Returning to player, " + std::to_string(allEnemies.size()) + " enemies remaining");

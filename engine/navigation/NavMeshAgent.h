@@ -1,10 +1,7 @@
 #pragma once
 // NavMeshAgent: walks its object over the navigation mesh towards a destination, in the
 // world's crowd (agents steer around each other). While enabled the crowd owns the object's
-// position and, with an angularSpeed above 0, its heading; a disabled agent leaves the crowd and
-// the transform is the game's. Game code that moves an enabled agent's object teleports it
-// (see Warp); turning it without moving it (angularSpeed 0: the game steers the heading) keeps
-// it walking at its speed.
+// position and heading; a disabled agent leaves the crowd and the transform is the game's.
 #include "engine/core/Component.h"
 #include "engine/math/Vector.h"
 
@@ -57,7 +54,6 @@ class NavMeshAgent : public Component {
   bool hasTarget_ = false;   // target_ is valid and requested from the crowd
   bool arrived_ = false;     // within stopping distance: held still until the target moves away
   uint32_t writtenVersion_ = 0;  // transform version after our last write
-  Vector3 writtenPosition_{0, 0, 0};  // the position that write left
   // Parameters last pushed to the crowd.
   float pushedSpeed_ = -1, pushedAccel_ = -1, pushedRadius_ = -1, pushedHeight_ = -1;
   bool pushedStopped_ = false;

@@ -234,7 +234,6 @@ bool NavigationSystem::PlaceAgent(NavMeshAgent& agent) {
   RemoveFromCrowd(agent);
   Transform& tr = agent.transform();
   agent.writtenVersion_ = tr.version();
-  agent.writtenPosition_ = tr.position();
   dtCrowd* crowd = impl_->crowd;
   if (!crowd) return false;
   const float reach = std::max(1.0f, agent.radius * 2.0f);
@@ -253,7 +252,6 @@ bool NavigationSystem::PlaceAgent(NavMeshAgent& agent) {
   agent.pushedStopped_ = agent.isStopped;
   tr.SetPosition(Vector3(pos[0], pos[1], pos[2]));
   agent.writtenVersion_ = tr.version();
-  agent.writtenPosition_ = tr.position();
   agent.hasTarget_ = false;
   agent.arrived_ = false;
   if (agent.hasDestination_) RequestDestination(agent);
@@ -289,11 +287,8 @@ void NavigationSystem::UpdateAgents(float dt) {
   for (NavMeshAgent* a : agents_) {
     Transform& tr = a->transform();
     if (tr.version() != a->writtenVersion_) {
-      if (tr.position() != a->writtenPosition_) {
-        PlaceAgent(*a);  // moved by game code: teleport
-        continue;
-      }
-      a->writtenVersion_ = tr.version();  // only turned: it walks on
+      PlaceAgent(*a);  // moved by game code: teleport
+      continue;
     }
     if (a->crowdIndex_ < 0) continue;
     if (a->speed != a->pushedSpeed_ || a->acceleration != a->pushedAccel_ || a->radius != a->pushedRadius_ ||
@@ -344,7 +339,6 @@ void NavigationSystem::UpdateAgents(float dt) {
       tr.SetPosition(pos);
     }
     a->writtenVersion_ = tr.version();
-    a->writtenPosition_ = tr.position();
   }
 }
 

@@ -1,0 +1,5 @@
+#include "src/player/PlayerSwordAnimationComponent.h"
+
+void PlayerSwordAnimationComponent::SelectAnimState(PlayerSwordAnimState statePassed) {
+  if (engine::Animator* a = playerSwordAnimator.get()) a->SetInteger("AnimStateInt", static_cast<int>(statePassed));
+}

@@ -14,6 +14,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "src/enemies/DamageComponent.h"
 #include "src/enemies/StandInEnemy.h"
+#include "src/enemies/StandInShooting.h"
+#include "src/projectiles/Ak.h"
 
 using namespace engine;
 
@@ -56,9 +58,10 @@ EnemyData ReadEnemyData(World& world, const char* path) {
   return EnemyData{};
 }
 
-void AddWeapon(World& world, Transform& figure, int weapon) {
+// The rifle's Ak fires from its muzzle; null for other weapons.
+Ak* AddWeapon(World& world, Transform& figure, int weapon) {
   Transform* arm = figure.Find("ArmR");
-  if (!arm || weapon == EnemyLook::Fists) return;
+  if (!arm || weapon == EnemyLook::Fists) return nullptr;
   if (weapon == EnemyLook::Rifle) {
     GameObject* gun = AddMeshPart(world, *arm, "Rifle", BoxMesh({0.1f, 0.14f, 0.8f}, Color::Hex(0x2e2e33)),
                                   {0, -0.22f, 0.3f});
@@ -71,7 +74,10 @@ void AddWeapon(World& world, Transform& figure, int weapon) {
       GameObject* p = AddMeshPart(world, gun->transform(), part, BoxMesh(size, Color::Hex(colour)), at);
       p->SetStatic(false);
     }
-    return;
+    // Just past the barrel's end, clear of the shooter's own collider.
+    GameObject* muzzle = world.CreateObject("Muzzle", &gun->transform());
+    muzzle->transform().SetLocalPosition({0, 0, 0.5f});
+    return muzzle->AddComponent<Ak>();
   }
   // The boss's blade glows red.
   GameObject* blade = world.CreateObject("Blade", arm);
@@ -81,12 +87,13 @@ void AddWeapon(World& world, Transform& figure, int weapon) {
   glow->SetColor(Color(1.0f, 0.15f, 0.1f));
   glow->SetFloat("_Intensity", 3.0f);
   blade->AddComponent<MeshRenderer>()->SetSharedMaterial(glow);
+  return nullptr;
 }
 
 GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   GameObject* root = BuildFigure(world, look.path, look.figure);
   root->SetTag("Enemy");
-  AddWeapon(world, root->transform(), look.weapon);
+  Ak* rifle = AddWeapon(world, root->transform(), look.weapon);
   auto* capsule = root->AddComponent<CapsuleCollider>();
   capsule->SetCenter({0, 0.95f, 0});
   capsule->SetRadius(0.35f);
@@ -97,6 +104,10 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   root->AddComponent<DamageComponent>();
   auto* enemy = root->AddComponent<StandInEnemy>();
   enemy->enemyData = ReadEnemyData(world, look.path);
+  if (rifle) {
+    enemy->weapon = rifle;
+    root->AddComponent<StandInShooting>()->rifle = &rifle->transform().parent()->gameObject();
+  }
   if (std::string_view(look.path) == "ShooterOnBox") {
     // The tower it stands on reaches down to the ground 15 units below.
     GameObject* box = AddMeshPart(world, root->transform(), "Box", BoxMesh({2.2f, 15.0f, 2.2f}, Color::Hex(0xc98b4f)),

@@ -35,7 +35,9 @@ void Part(World& w, Transform& parent, const char* name, Vector3 size, const Col
 
 GameObject* BuildPlayerFigure(World& w) {
   GameObject* root = w.CreateObject("PlayerFigure");
-  Transform& hips = Joint(w, root->transform(), "Hips", {0, 0.95f, 0});
+  // The clips pose Body and below; the root's own pose stays the scene's (a walk turns it).
+  Transform& body = Joint(w, root->transform(), "Body", {0, 0, 0});
+  Transform& hips = Joint(w, body, "Hips", {0, 0.95f, 0});
   Part(w, hips, "Pelvis", {0.46f, 0.24f, 0.28f}, kTrousers, {0, 0, 0});
   Part(w, hips, "Belt", {0.49f, 0.07f, 0.31f}, kTrim, {0, 0.1f, 0});
   for (auto [name, x] : {std::pair{"LegL", -0.13f}, std::pair{"LegR", 0.13f}}) {

@@ -11,6 +11,8 @@
 
 #include "content/GameScene.h"
 #include "content/demos/Demos.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/DataContract.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppSettings.h"
 #include "engine/platform/Paths.h"
@@ -23,8 +25,9 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kDefaultHeadlessFrames = 600;
 
+// One line, always: a file name holding a line break is printed escaped.
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "deflect: %s\n", message.c_str());
+  std::fprintf(stderr, "deflect: %s\n", engine::OneLine(message).c_str());
   return kUsageError;
 }
 
@@ -76,6 +79,9 @@ int Run(int argc, char** argv) {
   cli.add_option("--screenshot", s.screenshotPath, "Save the last frame as this PNG file");
   cli.add_flag("--stats", s.stats, "Print frame statistics at exit");
   cli.add_option("--events", s.eventsPath, "Write analytics events to this file");
+  cli.add_flag("--mute", s.mute, "No sound this run (the stored sound setting is kept)");
+  cli.add_option("--sound-capture", s.soundCapturePath,
+                 "Mix the sound into this WAV file instead of the sound card (headless too)");
 
   try {
     cli.parse(argc, argv);
@@ -134,6 +140,12 @@ int Run(int argc, char** argv) {
   world.SetService(&s);
   world.resources().SetDataDirectories(s.dataDirectories);
   if (script) world.System<engine::ScriptedInput>().Play(std::move(*script));
+  if (!s.soundCapturePath.empty()) {
+    std::string err;
+    auto capture = engine::WavCaptureDevice::Open(s.soundCapturePath, &err);
+    if (!capture) return Fail("--sound-capture: cannot write " + err);
+    world.System<engine::AudioSystem>().SetDevice(std::move(capture));
+  }
 
   content::SceneError sceneError;
   if (scene) {
@@ -159,6 +171,7 @@ int Run(int argc, char** argv) {
     wr.frames = s.frames;
     wr.screenshotPath = s.screenshotPath;
     wr.stats = s.stats;
+    wr.openAudio = s.soundCapturePath.empty();
     code = engine::RunWindowed(world, wr);
   }
 
@@ -176,7 +189,7 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "deflect: internal error: %s\n", e.what());
+    std::fprintf(stderr, "deflect: internal error: %s\n", engine::OneLine(e.what()).c_str());
     return 1;
   }
 }

@@ -8,7 +8,8 @@
 //   world.LoadScene();
 //   if (error.failed()) { print error.message; exit 2; }
 // Bad or missing data files build nothing at all (never half a level) and report one message
-// naming the file and the place in it; the message is also logged as an error.
+// naming the file and the place in it, on one line: into the SceneError service when the
+// world has one, else as an error in the log (tag "data").
 #include <string>
 
 namespace engine {

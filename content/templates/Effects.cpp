@@ -181,6 +181,29 @@ GameObject* BuildDeflectionSpark(World& world) {
 
 }  // namespace
 
+std::string_view PoolTemplate(PoolId id) {
+  switch (id) {
+    case PoolId::RifleBullets: return "Bullet";
+    case PoolId::GloveProjectiles: return "GloveProjectile";
+    case PoolId::Explosions: return "Explosion";
+    case PoolId::DeflectionSparks: return "DeflectionSpark";
+    case PoolId::SaberThrowHits: return "ThrowHitEffect";
+  }
+  return {};
+}
+
+std::string PoolTemplateMismatch(const ObjectPooler& objects, const ParticlePooler& particles) {
+  for (int i = 0; i < kPoolIdCount; ++i)
+    if (std::string m = PoolMismatch(objects.PoolObjectList, i, PoolTemplate(static_cast<PoolId>(i))); !m.empty())
+      return m;
+  static_assert(ParticlePooler::kExplosionPool == 2);
+  constexpr std::string_view kParticleTemplates[] = {"Confetti", "Sparkle", "Explosion"};
+  for (int i = 0; i < 3; ++i)
+    if (std::string m = PoolMismatch(particles.ParticleTemplateList, i, kParticleTemplates[i]); !m.empty())
+      return "particle " + m;
+  return {};
+}
+
 void RegisterEffectTemplates(World& world) {
   Resources& r = world.resources();
   r.RegisterTemplate("Bullet", &BuildBullet);

@@ -5,6 +5,7 @@
 
 #include "content/templates/Figures.h"
 #include "content/templates/LowPoly.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/BoxCollider.h"
@@ -51,11 +52,16 @@ const EnemyLook kEnemies[] = {
      EnemyLook::Saber},
 };
 
-// Tuning of each kind from enemies.json ({"Shooter": {"attackRange": 12, ...}}), when present.
+// Tuning of each kind from enemies.json ({"Shooter": {"attackRange": 12, ...}}), when present;
+// the scene checks the file before anything is built.
 EnemyData ReadEnemyData(World& world, const char* path) {
+  EnemyData data;
   const Json* all = world.resources().LoadJson("enemies.json");
-  if (all && all->is_object() && all->contains(path)) return EnemyData::FromJson((*all)[path]);
-  return EnemyData{};
+  std::string error;
+  if (all && all->is_object())
+    if (auto it = all->find(path); it != all->end() && !ReadFields(*it, data, std::string("enemies.json: ") + path, &error))
+      Debug::LogWarningOnce(error, "data", error);
+  return data;
 }
 
 // The rifle's Ak fires from its muzzle; null for other weapons.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/templates/LowPoly.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/geometry/Mesh.h"
 #include "src/game/CheckPoint.h"
@@ -51,6 +52,15 @@ GameObject* Decor(World& world, Transform& t, const char* name, std::shared_ptr<
   GameObject* go = AddMeshPart(world, t, name, std::move(mesh), at);
   go->SetStatic(false);
   return go;
+}
+
+// The tile's entry in tiles.json, or null when it has none (no file, no entry, an empty one).
+const Json* CheckpointEntry(World& world, const char* path) {
+  const Json* tiles = world.resources().LoadJson("tiles.json");
+  if (!tiles || !tiles->is_object()) return nullptr;
+  auto it = tiles->find(path);
+  if (it == tiles->end() || (it->is_object() && it->empty())) return nullptr;
+  return &*it;
 }
 
 GameObject* BuildTile(World& world, const TileLook& look) {
@@ -112,18 +122,20 @@ GameObject* BuildTile(World& world, const TileLook& look) {
   Decor(world, t, "Mountain", hillBack, {-48, -1.0f, 10});
   Decor(world, t, "Mountain", hillBack, {50, -1.0f, -8});
 
-  // The checkpoint stands ahead of centre unless tiles.json places it; fighting tiles carry one.
-  GameObject* checkpoint = world.CreateObject("CheckPoint", &t);
-  checkpoint->transform().SetLocalPosition({0, 0, 6});
+  // Fighting tiles carry a checkpoint, as tiles.json authors it (checked with the scene's data).
   TileCheckpoint authored;
-  std::string where;
-  const Json* tiles = world.resources().LoadJson("tiles.json");
-  if (tiles && tiles->is_object() && tiles->contains(look.path) &&
-      ReadTileCheckpoint((*tiles)[look.path], &authored, &where) && authored.present) {
-    checkpoint->transform().SetLocalPosition(authored.position);
+  bool fights = false;
+  if (const Json* entry = CheckpointEntry(world, look.path)) {
+    std::string error;
+    fights = ReadFields(*entry, authored, std::string("tiles.json: ") + look.path, &error);
+    if (!fights) Debug::LogWarningOnce(error, "data", error + "; the tile has no checkpoint");
+  }
+  GameObject* checkpoint = world.CreateObject("CheckPoint", &t);
+  checkpoint->transform().SetLocalPosition(authored.position);
+  if (fights) {
     auto* cp = checkpoint->AddComponent<CheckPoint>();
-    cp->gridData = authored.grid;
-    cp->type = static_cast<CheckPoint::EnemyType>(authored.type);
+    cp->gridData = authored.gridData;
+    cp->type = authored.type;
   }
   world.CreateObject("Traps", &t);
   return root;
@@ -131,51 +143,10 @@ GameObject* BuildTile(World& world, const TileLook& look) {
 
 }  // namespace
 
-bool ReadTileCheckpoint(const Json& entry, TileCheckpoint* out, std::string* where) {
-  *out = TileCheckpoint{};
-  if (!entry.is_object()) {
-    *where = "expected an object (empty for a tile without a checkpoint)";
-    return false;
-  }
-  if (entry.empty()) return true;
-  out->present = true;
-  if (entry.contains("type")) {
-    const Json& t = entry["type"];
-    static const char* kNames[] = {"normalEnemy", "boss", "none"};
-    bool ok = false;
-    if (t.is_number_integer() && t.get<int>() >= 0 && t.get<int>() <= 2) {
-      out->type = t.get<int>();
-      ok = true;
-    } else if (t.is_string()) {
-      for (int i = 0; i < 3; ++i)
-        if (t.get<std::string>() == kNames[i]) {
-          out->type = i;
-          ok = true;
-        }
-    }
-    if (!ok) {
-      *where = "type: expected normalEnemy, boss or none (or 0, 1, 2)";
-      return false;
-    }
-  }
-  if (entry.contains("gridData") && !GridData::FromJson(entry["gridData"], &out->grid, where)) {
-    *where = "gridData." + *where;
-    return false;
-  }
-  if (entry.contains("position")) {
-    const Json& p = entry["position"];
-    if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number()) {
-      *where = "position: expected a list of three numbers";
-      return false;
-    }
-    out->position = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
-  }
-  for (auto it = entry.begin(); it != entry.end(); ++it)
-    if (it.key() != "type" && it.key() != "gridData" && it.key() != "position") {
-      *where = it.key() + ": unknown field (expected type, gridData, position)";
-      return false;
-    }
-  return true;
+std::vector<std::string> TileTemplatePaths() {
+  std::vector<std::string> paths;
+  for (const TileLook& look : kTiles) paths.emplace_back(look.path);
+  return paths;
 }
 
 void RegisterTileTemplates(World& world) {

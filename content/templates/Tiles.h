@@ -3,9 +3,11 @@
 // long along +z from its origin's centre line, so tiles laid 30 apart meet end to end.
 // Every tile carries two empty places filled by later content: "CheckPoint" and "Traps".
 #include <string>
+#include <vector>
 
 #include "engine/core/Json.h"
 #include "engine/math/Vector.h"
+#include "src/game/CheckPoint.h"
 #include "src/game/GridData.h"
 
 namespace engine {
@@ -16,15 +18,23 @@ namespace content {
 
 void RegisterTileTemplates(engine::World& world);
 
-// A tile's checkpoint as tiles.json authors it: {"type": "normalEnemy", "gridData": {...},
-// "position": [x, y, z]} (position local to the tile); an empty object means no checkpoint.
+// A tile's checkpoint as tiles.json authors it, keyed by the tile's template path:
+// {"SmallGrid": {"type": "normalEnemy", "position": [0, 0, 6], "gridData": {...}}}. An empty
+// entry, or none, is a tile without a checkpoint.
 struct TileCheckpoint {
-  bool present = false;
-  int type = 0;
-  GridData grid;
-  engine::Vector3 position{0, 0, 6};
+  CheckPoint::EnemyType type = CheckPoint::EnemyType::normalEnemy;
+  engine::Vector3 position{0, 0, 6};  // ahead of the tile's centre
+  GridData gridData;
+
+  static void Describe(engine::Contract<TileCheckpoint>& c) {
+    c.Field("type", &TileCheckpoint::type, "",
+            "who fills the ordinary cells: shooters, saber bosses, or shooters that never complete")
+        .Field("position", &TileCheckpoint::position, {-50, 50}, "units", "where the checkpoint stands, local to the tile")
+        .Field("gridData", &TileCheckpoint::gridData, "", "the grid of enemies it spawns");
+  }
 };
-// False with the place of the fault in where.
-bool ReadTileCheckpoint(const engine::Json& entry, TileCheckpoint* out, std::string* where);
+
+// The template paths of the twelve tiles, the keys tiles.json may use.
+std::vector<std::string> TileTemplatePaths();
 
 }  // namespace content

@@ -37,12 +37,10 @@ bool Animation::Play(std::string_view name) {
   for (const auto& [n, c] : clips_)
     if (n == name) found = c;
   if (!found && clip && clip->name == name) found = clip;
-  if (!found) {
-    Debug::LogWarningOnce("animation.clip." + std::string(name), "animation",
-                          "The animation state " + std::string(name) + " could not be played because it couldn't be "
-                          "found!");
-    return false;
-  }
+  DEFLECT_FAIL_ONCE_IF(!found, "animation.clip." + std::string(name), "animation",
+                       "The animation state " + std::string(name) + " could not be played because it couldn't be "
+                       "found!",
+                       false);
   playing_ = std::move(found);
   playingName_ = std::string(name);
   time_ = 0;

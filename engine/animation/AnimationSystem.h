@@ -13,7 +13,7 @@ class Animation;
 class AnimationSystem final : public WorldSystem {
  public:
   explicit AnimationSystem(World&) {}
-  int order() const override { return 10; }
+  int order() const override { return system_order::kAnimation; }
   void OnAfterUpdate(float dt) override;
 
   void Register(Animator* a);

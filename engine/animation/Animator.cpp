@@ -52,11 +52,8 @@ void Animator::ResetTrigger(std::string_view parameter) {
 bool Animator::Play(std::string_view stateName, float normalizedTime) {
   if (!controller) return false;
   int s = controller->FindState(stateName);
-  if (s < 0) {
-    Debug::LogWarningOnce("animator.state." + std::string(stateName), "animation",
-                          "Animator has no state \"" + std::string(stateName) + "\"");
-    return false;
-  }
+  DEFLECT_FAIL_ONCE_IF(s < 0, "animator.state." + std::string(stateName), "animation",
+                       "Animator has no state \"" + std::string(stateName) + "\"", false);
   bound_ = controller.get();
   const auto& clip = controller->states()[static_cast<size_t>(s)].clip;
   Enter(s, clip ? static_cast<double>(normalizedTime) * clip->length : 0.0);

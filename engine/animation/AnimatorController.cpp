@@ -170,10 +170,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Load(std::string_view da
   if (!w) return nullptr;
   DataError de;
   const Json* j = w->resources().LoadJson(dataName, &de);
-  if (!j) {
-    Debug::LogWarningOnce("animator." + std::string(dataName), "animation", de.text());
-    return nullptr;
-  }
+  DEFLECT_FAIL_ONCE_IF(!j, "animator." + std::string(dataName), "animation", de.text(), nullptr);
   std::string why;
   auto c = FromJson(*j, &why, &w->resources());
   if (!c) Debug::LogWarningOnce("animator." + std::string(dataName), "animation", std::string(dataName) + ": " + why);

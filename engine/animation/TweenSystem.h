@@ -11,7 +11,7 @@ namespace engine {
 class TweenSystem final : public WorldSystem {
  public:
   explicit TweenSystem(World& world);
-  int order() const override { return 20; }
+  int order() const override { return system_order::kTweens; }
   void OnAfterUpdate(float dt) override;
   void OnSceneUnload() override { KillAll(false); }
 

@@ -16,10 +16,22 @@
 //   OnPostRender  on the camera's object, after the scene is drawn (render system).
 //   OnApplicationResume  when the application comes back to the foreground.
 //
-// Frame order: input sample -> pending Starts -> physics steps (PhysicsTick, world step,
-// contact events) -> Tick -> routines and delayed calls due -> navigation agents and
-// animators -> LateTick -> render and post-render -> end of frame (destroy, scene load).
-// Components run in creation order within each phase.
+// Frame order (World::Frame). Components run in creation order within each phase; engine
+// systems (WorldSystem) in the order of their number in system_order below, lower first.
+//   1. input sample      ScriptedInput plays the script; then the frame's touches and keys are set
+//   2. pending Starts
+//   3. physics steps     as many 0.02 s steps as the game time owes, each: PhysicsTick, then
+//                        PhysicsWorld (push written poses, step, write back, contact events)
+//   4. Tick
+//   5. routines due, then delayed calls due
+//   6. after update      NavigationSystem (obstacles, crowd, agent poses), AnimationSystem
+//                        (animators, clip players), TweenSystem (tweens), UiSystem (layout,
+//                        pointer to widgets: click listeners run here)
+//   7. LateTick
+//   8. render            UiSystem (layout again, overlay queue), RenderSystem (scene,
+//                        OnPostRender passes, then the overlay)
+//   9. end of frame      destroy queue, finished routines recycled, scene load when asked
+// A system made on first use joins the order from the next phase on.
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -31,6 +43,20 @@
 #include "engine/core/Routine.h"
 
 namespace engine {
+
+// The engine systems' order within each phase (WorldSystem::order() returns its entry). The one
+// place that says it: a system's header names its constant, never a number.
+namespace system_order {
+inline constexpr int kScriptedInput = -1000;  // input sample: the script's events before anything reads input
+inline constexpr int kPhysics = -100;         // physics step: the one system stepping there
+inline constexpr int kNavigation = 0;         // after update: agents move before animators pose them
+inline constexpr int kAnimation = 10;         // after update: animators see the agents' new poses
+inline constexpr int kTweens = 20;            // after update: tweens write over what animators set
+inline constexpr int kInterface = 50;         // after update: layout and clicks see this frame's tweens;
+                                              // render: fills the overlay queue before it is drawn
+inline constexpr int kRender = 100;           // render: draws the scene, then the overlay
+inline constexpr int kUnordered = 0;          // systems without frame work (stores, event sinks)
+}  // namespace system_order
 
 class World;
 class Transform;

@@ -66,6 +66,29 @@ std::string DescribeJsonValue(const Json& value) {
   return text;
 }
 
+std::string OneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != 0x7f) {
+      out += ch;
+      continue;
+    }
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\x%02x", c);
+        out += buf;
+      }
+    }
+  }
+  return out;
+}
+
 bool FieldCodec<bool>::Read(const Json& j, bool& out, const FieldRange&, std::string* why) {
   if (!j.is_boolean()) {
     *why = "expected true or false";
@@ -90,7 +113,8 @@ bool FieldCodec<int>::Read(const Json& j, int& out, const FieldRange& range, std
     inside = true;
   }
   if (!inside || static_cast<double>(v) < min || static_cast<double>(v) > max) {
-    *why = "expected an integer" + (range.bounded() ? " " + range.Text() : std::string());
+    *why = "expected an integer";
+    if (range.bounded()) why->append(" ").append(range.Text());
     return false;
   }
   out = static_cast<int>(v);

@@ -18,3 +18,27 @@ class Debug {
 };
 
 }  // namespace engine
+
+// The check-log-return of bad input, in one line:
+//   DEFLECT_FAIL_IF(cond, tag, text[, ret]);
+// When cond holds it logs the warning "tag: text" (Debug::LogWarning) and returns ret from the
+// enclosing function (leave ret out in a void function). cond is evaluated once; text (any
+// string expression) is built only when cond holds. For a fault that can repeat every frame,
+//   DEFLECT_FAIL_ONCE_IF(cond, key, tag, text[, ret]);
+// does the same but logs only the first time key is seen in the current world
+// (Debug::LogWarningOnce). Programmer errors still assert; expected failures return quietly.
+#define DEFLECT_FAIL_IF(cond, tag, text, ...)        \
+  do {                                               \
+    if (cond) {                                      \
+      ::engine::Debug::LogWarning((tag), (text));    \
+      return __VA_ARGS__;                            \
+    }                                                \
+  } while (false)
+
+#define DEFLECT_FAIL_ONCE_IF(cond, key, tag, text, ...)        \
+  do {                                                         \
+    if (cond) {                                                \
+      ::engine::Debug::LogWarningOnce((key), (tag), (text));   \
+      return __VA_ARGS__;                                      \
+    }                                                          \
+  } while (false)

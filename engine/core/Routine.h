@@ -114,4 +114,21 @@ struct WaitUntil {
   void await_resume() const noexcept {}
 };
 
+// The engine's record of one started routine (game code holds a RoutineHandle). The World owns
+// the slots and recycles them, never freeing one before itself, so handles stay safe.
+struct RoutineSlot {
+  enum class Wait : uint8_t { None, Frame, GameTime, RealTime, Until };
+  uint64_t id = 0;
+  Component* owner = nullptr;
+  Routine::Handle top;      // owned; destroyed when the routine ends or stops
+  Routine::Handle current;  // innermost running frame (a nested routine, or top)
+  Wait wait = Wait::None;
+  double target = 0;
+  int frame = 0;  // frame in which it last suspended: it resumes only on a later one
+  std::function<bool()> until;
+  bool done = true;
+  bool running = false;
+  bool stopRequested = false;
+};
+
 }  // namespace engine

@@ -29,11 +29,11 @@ namespace engine {
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
-  // Lower runs first within each phase.
-  virtual int order() const { return 0; }
+  // Its entry in system_order (Component.h), the one table of system order; lower runs first.
+  virtual int order() const { return system_order::kUnordered; }
   virtual void OnInputSample() {}
   virtual void OnPhysicsStep(float /*dt*/) {}  // after the components' PhysicsTick
-  virtual void OnAfterUpdate(float /*dt*/) {}  // after routines: navigation agents, animators
+  virtual void OnAfterUpdate(float /*dt*/) {}  // after routines and delayed calls, before LateTick
   virtual void OnRender() {}
   virtual void OnEndFrame() {}
   virtual void OnSceneUnload() {}
@@ -47,7 +47,6 @@ struct WorldOptions {
   int screenHeight = 1920;
 };
 
-struct RoutineSlot;
 struct DelayedCall;
 
 class World {

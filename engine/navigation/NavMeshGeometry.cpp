@@ -19,15 +19,15 @@ void NavMeshGeometry::AddTriangle(const Vector3& a, const Vector3& b, const Vect
 
 void NavMeshGeometry::AddMesh(const std::vector<Vector3>& meshVertices, const std::vector<uint32_t>& meshTriangles,
                               const Matrix4x4& localToWorld) {
+  // No exact reserve here: called once per mesh of a level, it would defeat the vectors'
+  // geometric growth and make gathering a level quadratic in its meshes.
   const int base = vertexCount();
-  vertices.reserve(vertices.size() + meshVertices.size() * 3);
   for (const Vector3& v : meshVertices) {
     const Vector3 w = MultiplyPoint3x4(localToWorld, v);
     vertices.insert(vertices.end(), {w.x, w.y, w.z});
   }
   const bool mirrored = glm::determinant(glm::mat3(localToWorld)) < 0.0f;
   const size_t n = meshTriangles.size() - meshTriangles.size() % 3;
-  triangles.reserve(triangles.size() + n);
   for (size_t i = 0; i < n; i += 3) {
     const int a = base + static_cast<int>(meshTriangles[i]);
     const int b = base + static_cast<int>(meshTriangles[i + 1]);

@@ -3,19 +3,13 @@
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourTileCache.h>
-#include <DetourTileCacheBuilder.h>
-#include <Recast.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
 #include <cmath>
-#include <cstring>
 #include <string>
-#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
@@ -27,75 +21,10 @@ namespace engine {
 
 namespace {
 
-constexpr int kLayersPerTile = 8;  // room for stacked floors in one tile
-constexpr int kMaxObstacles = 256;
 constexpr int kMinCrowdCapacity = 64;
-constexpr unsigned short kWalkFlag = 1;  // poly flags must be non-zero to pass the default filter
 // The crowd spreads path searches over frames; a flush caps the tile rebuild loop.
 constexpr int kMaxTileCacheUpdates = 4096;
 constexpr float kArriveSlack = 0.01f;  // reaching exactly zero distance takes forever when braking
-
-// The tile cache wants a compressor; layers are small, so they are stored as they are.
-struct PassThroughCompressor final : dtTileCacheCompressor {
-  int maxCompressedSize(const int bufferSize) override { return bufferSize; }
-  dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
-                    const int maxCompressedSize, int* compressedSize) override {
-    if (bufferSize > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
-    std::memcpy(compressed, buffer, static_cast<size_t>(bufferSize));
-    *compressedSize = bufferSize;
-    return DT_SUCCESS;
-  }
-  dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
-                      const int maxBufferSize, int* bufferSize) override {
-    if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
-    std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
-    *bufferSize = compressedSize;
-    return DT_SUCCESS;
-  }
-};
-
-// Bump allocator reset per tile build: the tile cache allocates many small temporaries.
-struct LinearAllocator final : dtTileCacheAlloc {
-  std::unique_ptr<unsigned char[]> buffer;  // left uninitialised: pages are touched only when used
-  size_t capacity;
-  size_t top = 0;
-  explicit LinearAllocator(size_t bytes) : buffer(new unsigned char[bytes]), capacity(bytes) {}
-  void reset() override { top = 0; }
-  void* alloc(const size_t size) override {
-    const size_t aligned = (size + 15) & ~size_t{15};
-    if (top + aligned > capacity) return nullptr;
-    void* p = buffer.get() + top;
-    top += aligned;
-    return p;
-  }
-  void free(void*) override {}
-};
-
-struct WalkableMeshProcess final : dtTileCacheMeshProcess {
-  void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override {
-    for (int i = 0; i < params->polyCount; ++i) {
-      if (polyAreas[i] == DT_TILECACHE_WALKABLE_AREA) polyAreas[i] = 0;
-      polyFlags[i] = kWalkFlag;
-    }
-  }
-};
-
-// Recast reports through a context; builds run on worker threads, so failures are gathered
-// per tile and logged once by the build instead.
-struct LogContext final : rcContext {
-  LogContext() : rcContext(false) {}
-};
-
-int NextPow2(int v) {
-  int p = 1;
-  while (p < v) p <<= 1;
-  return p;
-}
-int Log2(int v) {
-  int r = 0;
-  while ((1 << (r + 1)) <= v) ++r;
-  return r;
-}
 
 float YawDegrees(const Quaternion& q) {
   const Vector3 f = q * vec3::forward;
@@ -112,17 +41,12 @@ void ToArray(const Vector3& v, float out[3]) {
 }  // namespace
 
 struct NavigationSystem::Impl {
-  PassThroughCompressor compressor;
-  LinearAllocator allocator{32 * 1024 * 1024};
-  WalkableMeshProcess meshProcess;
+  NavMeshBuilder mesh;  // tile cache, mesh and query
   dtQueryFilter filter;
-  dtNavMesh* navMesh = nullptr;
-  dtNavMeshQuery* query = nullptr;
-  dtTileCache* tileCache = nullptr;
   dtCrowd* crowd = nullptr;
   int crowdCapacity = 0;
 
-  ~Impl() { Free(); }
+  ~Impl() { FreeCrowd(); }
   void FreeCrowd() {
     dtFreeCrowd(crowd);
     crowd = nullptr;
@@ -130,15 +54,11 @@ struct NavigationSystem::Impl {
   }
   void Free() {
     FreeCrowd();
-    dtFreeTileCache(tileCache);
-    dtFreeNavMeshQuery(query);
-    dtFreeNavMesh(navMesh);
-    tileCache = nullptr;
-    query = nullptr;
-    navMesh = nullptr;
+    mesh.Clear();
   }
   // Nearest polygon to p within the half extents; false when there is none.
   bool Nearest(const Vector3& p, const float* halfExtents, dtPolyRef* ref, float* out) const {
+    const dtNavMeshQuery* query = mesh.query();
     if (!query) return false;
     float pos[3];
     ToArray(p, pos);
@@ -148,9 +68,10 @@ struct NavigationSystem::Impl {
   }
   // Runs the queued obstacle requests and the tile rebuilds they cause until nothing is left.
   void Flush() {
+    dtTileCache* tileCache = mesh.tileCache();
     if (!tileCache) return;
     bool upToDate = false;
-    for (int i = 0; i < kMaxTileCacheUpdates && !upToDate; ++i) tileCache->update(0.0f, navMesh, &upToDate);
+    for (int i = 0; i < kMaxTileCacheUpdates && !upToDate; ++i) tileCache->update(0.0f, mesh.navMesh(), &upToDate);
   }
 };
 
@@ -175,9 +96,9 @@ NavigationSystem::~NavigationSystem() {
 }
 
 dtCrowd* NavigationSystem::crowd() const { return impl_->crowd; }
-dtNavMesh* NavigationSystem::navMesh() const { return impl_->navMesh; }
-dtNavMeshQuery* NavigationSystem::query() const { return impl_->query; }
-bool NavigationSystem::hasNavMesh() const { return impl_->navMesh != nullptr; }
+dtNavMesh* NavigationSystem::navMesh() const { return impl_->mesh.navMesh(); }
+dtNavMeshQuery* NavigationSystem::query() const { return impl_->mesh.query(); }
+bool NavigationSystem::hasNavMesh() const { return navMesh() != nullptr; }
 
 int NavigationSystem::AddSourceProvider(NavMeshSourceProvider provider) {
   assert(provider);
@@ -225,192 +146,9 @@ bool NavigationSystem::Build(const NavMeshBuildSettings& s) {
 
   NavMeshGeometry geo;
   GatherGeometry(geo);
-  if (geo.empty()) {
-    Debug::LogWarning("navigation", "No static geometry to build the navigation mesh from; the mesh is empty");
-    return false;
-  }
-
-  float bmin[3], bmax[3];
-  rcCalcBounds(geo.vertices.data(), geo.vertexCount(), bmin, bmax);
-
-  rcConfig cfg{};
-  cfg.cs = s.cellSize;
-  cfg.ch = s.cellHeight;
-  cfg.walkableSlopeAngle = s.agentMaxSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-  cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
-  cfg.maxSimplificationError = 1.3f;
-  cfg.minRegionArea = 8 * 8;
-  cfg.mergeRegionArea = 20 * 20;
-  cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-  cfg.tileSize = std::min(s.tileSize, 255 - 2 * (cfg.walkableRadius + 3));  // layers are at most 255 cells
-  cfg.borderSize = cfg.walkableRadius + 3;
-  cfg.width = cfg.tileSize + cfg.borderSize * 2;
-  cfg.height = cfg.tileSize + cfg.borderSize * 2;
-  cfg.detailSampleDist = 6.0f * cfg.cs;
-  cfg.detailSampleMaxError = 1.0f * cfg.ch;
-
-  int gw = 0, gh = 0;
-  rcCalcGridSize(bmin, bmax, cfg.cs, &gw, &gh);
-  const int ts = cfg.tileSize;
-  const int tw = (gw + ts - 1) / ts;
-  const int th = (gh + ts - 1) / ts;
-  const float tcs = static_cast<float>(ts) * cfg.cs;
-
-  dtTileCacheParams tcp{};
-  dtVcopy(tcp.orig, bmin);
-  tcp.cs = cfg.cs;
-  tcp.ch = cfg.ch;
-  tcp.width = ts;
-  tcp.height = ts;
-  tcp.walkableHeight = s.agentHeight;
-  tcp.walkableRadius = s.agentRadius;
-  tcp.walkableClimb = s.agentMaxClimb;
-  tcp.maxSimplificationError = cfg.maxSimplificationError;
-  tcp.maxTiles = tw * th * kLayersPerTile;
-  tcp.maxObstacles = kMaxObstacles;
-
-  Impl& im = *impl_;
-  im.tileCache = dtAllocTileCache();
-  im.navMesh = dtAllocNavMesh();
-  im.query = dtAllocNavMeshQuery();
-  const int tileBits = std::min(Log2(NextPow2(tw * th * kLayersPerTile)), 14);
-  dtNavMeshParams nmp{};
-  dtVcopy(nmp.orig, bmin);
-  nmp.tileWidth = tcs;
-  nmp.tileHeight = tcs;
-  nmp.maxTiles = 1 << tileBits;
-  nmp.maxPolys = 1 << (22 - tileBits);
-  if (!im.tileCache || !im.navMesh || !im.query ||
-      dtStatusFailed(im.tileCache->init(&tcp, &im.allocator, &im.compressor, &im.meshProcess)) ||
-      dtStatusFailed(im.navMesh->init(&nmp)) || dtStatusFailed(im.query->init(im.navMesh, 2048))) {
-    Debug::LogWarning("navigation", "Could not set up the navigation mesh; the mesh is empty");
-    Clear();
-    return false;
-  }
-
-  // Bin triangles by the tiles their xz bounds (plus border) touch.
-  std::vector<std::vector<int>> binned(static_cast<size_t>(tw * th));
-  const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
-  for (int t = 0; t < geo.triangleCount(); ++t) {
-    float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
-    for (int k = 0; k < 3; ++k) {
-      const float* v = &geo.vertices[static_cast<size_t>(geo.triangles[static_cast<size_t>(t * 3 + k)]) * 3];
-      lo[0] = std::min(lo[0], v[0]), hi[0] = std::max(hi[0], v[0]);
-      lo[1] = std::min(lo[1], v[2]), hi[1] = std::max(hi[1], v[2]);
-    }
-    const int x0 = std::max(0, static_cast<int>(std::floor((lo[0] - border - bmin[0]) / tcs)));
-    const int x1 = std::min(tw - 1, static_cast<int>(std::floor((hi[0] + border - bmin[0]) / tcs)));
-    const int y0 = std::max(0, static_cast<int>(std::floor((lo[1] - border - bmin[2]) / tcs)));
-    const int y1 = std::min(th - 1, static_cast<int>(std::floor((hi[1] + border - bmin[2]) / tcs)));
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) binned[static_cast<size_t>(x + y * tw)].push_back(t);
-  }
-
-  // Rasterising tiles is independent work, done on worker threads; the tile cache and mesh
-  // are then filled on this thread in tile order, so the result does not depend on timing.
-  struct TileLayers {
-    std::vector<std::pair<unsigned char*, int>> layers;
-    bool failed = false;
-  };
-  std::vector<TileLayers> built(binned.size());
-  std::atomic<int> nextTile{0};
-  auto worker = [&] {
-    LogContext ctx;
-    std::vector<int> tris;
-    std::vector<unsigned char> areas;
-    for (int i = nextTile++; i < tw * th; i = nextTile++) {
-      const std::vector<int>& bin = binned[static_cast<size_t>(i)];
-      if (bin.empty()) continue;
-      const int tx = i % tw, ty = i / tw;
-      rcConfig tcfg = cfg;
-      tcfg.bmin[0] = bmin[0] + static_cast<float>(tx) * tcs - border;
-      tcfg.bmin[1] = bmin[1];
-      tcfg.bmin[2] = bmin[2] + static_cast<float>(ty) * tcs - border;
-      tcfg.bmax[0] = bmin[0] + static_cast<float>(tx + 1) * tcs + border;
-      tcfg.bmax[1] = bmax[1];
-      tcfg.bmax[2] = bmin[2] + static_cast<float>(ty + 1) * tcs + border;
-
-      tris.clear();
-      for (int t : bin) tris.insert(tris.end(), geo.triangles.begin() + t * 3, geo.triangles.begin() + t * 3 + 3);
-      const int ntris = static_cast<int>(tris.size() / 3);
-      areas.assign(static_cast<size_t>(ntris), 0);
-
-      rcHeightfield* solid = rcAllocHeightfield();
-      rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-      rcHeightfieldLayerSet* lset = rcAllocHeightfieldLayerSet();
-      bool ok = solid && chf && lset &&
-                rcCreateHeightfield(&ctx, *solid, tcfg.width, tcfg.height, tcfg.bmin, tcfg.bmax, tcfg.cs, tcfg.ch);
-      if (ok) {
-        rcMarkWalkableTriangles(&ctx, tcfg.walkableSlopeAngle, geo.vertices.data(), geo.vertexCount(), tris.data(),
-                                ntris, areas.data());
-        ok = rcRasterizeTriangles(&ctx, geo.vertices.data(), geo.vertexCount(), tris.data(), areas.data(), ntris,
-                                  *solid, tcfg.walkableClimb);
-      }
-      if (ok) {
-        rcFilterLowHangingWalkableObstacles(&ctx, tcfg.walkableClimb, *solid);
-        rcFilterLedgeSpans(&ctx, tcfg.walkableHeight, tcfg.walkableClimb, *solid);
-        rcFilterWalkableLowHeightSpans(&ctx, tcfg.walkableHeight, *solid);
-        ok = rcBuildCompactHeightfield(&ctx, tcfg.walkableHeight, tcfg.walkableClimb, *solid, *chf) &&
-             rcErodeWalkableArea(&ctx, tcfg.walkableRadius, *chf) &&
-             rcBuildHeightfieldLayers(&ctx, *chf, tcfg.borderSize, tcfg.walkableHeight, *lset);
-      }
-      TileLayers& out = built[static_cast<size_t>(i)];
-      out.failed = !ok;
-      for (int l = 0; ok && l < lset->nlayers; ++l) {
-        const rcHeightfieldLayer& layer = lset->layers[l];
-        dtTileCacheLayerHeader header{};
-        header.magic = DT_TILECACHE_MAGIC;
-        header.version = DT_TILECACHE_VERSION;
-        header.tx = tx;
-        header.ty = ty;
-        header.tlayer = l;
-        dtVcopy(header.bmin, layer.bmin);
-        dtVcopy(header.bmax, layer.bmax);
-        header.width = static_cast<unsigned char>(layer.width);
-        header.height = static_cast<unsigned char>(layer.height);
-        header.minx = static_cast<unsigned char>(layer.minx);
-        header.maxx = static_cast<unsigned char>(layer.maxx);
-        header.miny = static_cast<unsigned char>(layer.miny);
-        header.maxy = static_cast<unsigned char>(layer.maxy);
-        header.hmin = static_cast<unsigned short>(layer.hmin);
-        header.hmax = static_cast<unsigned short>(layer.hmax);
-        unsigned char* data = nullptr;
-        int size = 0;
-        if (dtStatusSucceed(dtBuildTileCacheLayer(&im.compressor, &header, layer.heights, layer.areas, layer.cons,
-                                                  &data, &size)))
-          out.layers.emplace_back(data, size);
-        else
-          out.failed = true;
-      }
-      rcFreeHeightfieldLayerSet(lset);
-      rcFreeCompactHeightfield(chf);
-      rcFreeHeightField(solid);
-    }
-  };
-  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(8, tw * th));
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
-  worker();
-  for (std::thread& t : pool) t.join();
-
-  bool layerOverflow = false, tileFailed = false;
-  for (int i = 0; i < tw * th; ++i) {
-    TileLayers& tile = built[static_cast<size_t>(i)];
-    tileFailed |= tile.failed;
-    for (auto [data, size] : tile.layers) {
-      if (dtStatusFailed(im.tileCache->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-        dtFree(data);
-        layerOverflow = true;
-      }
-    }
-    if (!tile.layers.empty()) im.tileCache->buildNavMeshTilesAt(i % tw, i / tw, im.navMesh);
-  }
-  if (tileFailed) Debug::LogWarning("navigation", "Some navigation tiles could not be built; they are left out");
-  if (layerOverflow)
-    Debug::LogWarning("navigation", "Too many stacked floors in one navigation tile; some were left out");
+  DEFLECT_FAIL_IF(geo.empty(), "navigation", "No static geometry to build the navigation mesh from; the mesh is empty",
+                  false);
+  if (!impl_->mesh.Build(geo, s)) return false;
 
   UpdateObstacles();
   meshChanged_ = false;
@@ -424,11 +162,11 @@ void NavigationSystem::RecreateCrowd(int capacity) {
   Impl& im = *impl_;
   im.FreeCrowd();
   for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
-  if (!im.navMesh) return;
+  if (!navMesh()) return;
   float maxRadius = settings_.agentRadius;
   for (NavMeshAgent* a : agents_) maxRadius = std::max(maxRadius, a->radius);
   im.crowd = dtAllocCrowd();
-  if (!im.crowd || !im.crowd->init(capacity, maxRadius, im.navMesh)) {
+  if (!im.crowd || !im.crowd->init(capacity, maxRadius, navMesh())) {
     Debug::LogWarning("navigation", "Could not set up the agent crowd");
     im.FreeCrowd();
     return;
@@ -613,10 +351,11 @@ void NavigationSystem::RegisterObstacle(NavMeshObstacle* obstacle) {
 
 void NavigationSystem::UnregisterObstacle(NavMeshObstacle* obstacle) {
   std::erase(obstacles_, obstacle);
-  if (obstacle->ref_ && impl_->tileCache) {
-    if (impl_->tileCache->removeObstacle(obstacle->ref_) & DT_BUFFER_TOO_SMALL) {
+  dtTileCache* cache = impl_->mesh.tileCache();
+  if (obstacle->ref_ && cache) {
+    if (cache->removeObstacle(obstacle->ref_) & DT_BUFFER_TOO_SMALL) {
       impl_->Flush();
-      impl_->tileCache->removeObstacle(obstacle->ref_);
+      cache->removeObstacle(obstacle->ref_);
     }
     impl_->Flush();
     meshChanged_ = true;
@@ -626,7 +365,7 @@ void NavigationSystem::UnregisterObstacle(NavMeshObstacle* obstacle) {
 }
 
 void NavigationSystem::UpdateObstacles() {
-  dtTileCache* cache = impl_->tileCache;
+  dtTileCache* cache = impl_->mesh.tileCache();
   if (!cache || obstacles_.empty()) return;
   bool changed = false;
   auto retrying = [&](auto&& op) {

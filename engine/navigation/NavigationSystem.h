@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/navigation/NavMeshBuilder.h"  // NavMeshBuildSettings
 #include "engine/navigation/NavMeshGeometry.h"
 
 class dtCrowd;
@@ -18,29 +19,19 @@ namespace engine {
 class NavMeshAgent;
 class NavMeshObstacle;
 
-// How the mesh is built; the defaults suit 1.8-unit-tall figures on the game's tiles.
-struct NavMeshBuildSettings {
-  float agentRadius = 0.4f;    // units; walls and obstacles are kept this far from agent centres
-  float agentHeight = 1.8f;    // units of clearance needed above the floor
-  float agentMaxClimb = 0.4f;  // highest step walked up, units
-  float agentMaxSlope = 45.0f; // steepest walkable floor, degrees
-  float cellSize = 0.2f;       // horizontal voxel size, units
-  float cellHeight = 0.1f;     // vertical voxel size, units
-  int tileSize = 48;           // tile edge in cells; an obstacle change rebuilds the tiles it touches
-};
-
 class NavigationSystem : public WorldSystem {
  public:
   explicit NavigationSystem(World& world);
   ~NavigationSystem() override;
 
-  int order() const override { return 0; }
+  int order() const override { return system_order::kNavigation; }
   void OnAfterUpdate(float dt) override;
   void OnSceneUnload() override;
 
-  // Gathers the static geometry and builds a new mesh, replacing the old one. Agents stay and
-  // are re-placed at the nearest point of the new mesh; obstacles carve it again. With no
-  // geometry it logs a warning and leaves an empty mesh. False when no mesh was made.
+  // Gathers the static geometry and builds a new mesh (NavMeshBuilder), replacing the old one.
+  // Agents stay and are re-placed at the nearest point of the new mesh; obstacles carve it
+  // again. With no geometry, or geometry beyond NavMeshBuilder's limits, it logs one warning
+  // and leaves no mesh. False when no mesh was made.
   bool Build(const NavMeshBuildSettings& settings);
   void Clear();
   bool hasNavMesh() const;

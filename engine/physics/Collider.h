@@ -17,6 +17,8 @@ class Rigidbody;
 class PhysicsWorld;
 namespace physics_detail {
 struct ColliderState;
+class ContactTracker;
+struct ShapeBuilder;
 }
 
 enum class ColliderKind { None, Box, Sphere, Capsule, ConvexMesh };
@@ -68,6 +70,8 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend class physics_detail::ContactTracker;  // reads whether a collider is still in the world
+  friend struct physics_detail::ShapeBuilder;   // reads the local shape
   bool isTrigger_ = false;
   physics_detail::ColliderState* state_ = nullptr;  // owned by the PhysicsWorld while enabled
 };

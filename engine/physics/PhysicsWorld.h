@@ -5,7 +5,8 @@
 //   2. advances exactly one fixed step (no interpolation substeps),
 //   3. writes dynamic bodies' poses and velocities back to their transforms and components,
 //   4. delivers contact events, pairs sorted by their colliders' instance ids.
-// Gravity defaults to (0, -9.81, 0).
+// Gravity defaults to (0, -9.81, 0). Inside engine/physics: PhysicsState.h holds the records of
+// bodies and colliders, ShapeBuilder makes their Bullet shapes, ContactTracker the events.
 #include <memory>
 #include <vector>
 
@@ -23,7 +24,7 @@ class PhysicsWorld : public WorldSystem {
   explicit PhysicsWorld(World& world);
   ~PhysicsWorld() override;
 
-  int order() const override { return -100; }  // before navigation and animation
+  int order() const override { return system_order::kPhysics; }
   void OnPhysicsStep(float dt) override;
   void OnSceneUnload() override;
 
@@ -34,7 +35,10 @@ class PhysicsWorld : public WorldSystem {
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
                bool hitTriggers);
 
-  // Bookkeeping driven by the components' lifecycle.
+ private:
+  // Bookkeeping driven by the components' lifecycle and setters.
+  friend class Collider;
+  friend class Rigidbody;
   void AddCollider(Collider& c);
   void RemoveCollider(Collider& c);
   void ColliderChanged(Collider& c);  // shape or trigger flag
@@ -46,8 +50,6 @@ class PhysicsWorld : public WorldSystem {
   void WakeUp(Rigidbody& b);
 
   struct Impl;
-
- private:
   World& world_;
   std::unique_ptr<Impl> impl_;
 };

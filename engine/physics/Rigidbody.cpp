@@ -1,7 +1,6 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <cmath>
-#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -11,11 +10,6 @@ namespace engine {
 
 namespace {
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Refused(const Rigidbody& rb, const Vector3& v, const char* what) {
-  if (Finite(v)) return false;
-  Debug::LogWarning("physics", std::string("refused a non-finite ") + what + " on " + rb.name());
-  return true;
-}
 }  // namespace
 
 Rigidbody::~Rigidbody() = default;
@@ -28,22 +22,19 @@ void Rigidbody::OnDisable() {
 float Rigidbody::speed() const { return std::sqrt(glm::dot(velocity_, velocity_)); }
 
 void Rigidbody::SetMass(float kg) {
-  if (!std::isfinite(kg)) {
-    Debug::LogWarning("physics", "refused a non-finite mass on " + name());
-    return;
-  }
+  DEFLECT_FAIL_IF(!std::isfinite(kg), "physics", "refused a non-finite mass on " + name());
   mass_ = kg < 1e-4f ? 1e-4f : kg;
   if (state_) world().System<PhysicsWorld>().BodyChanged(*this);
 }
 
 void Rigidbody::SetVelocity(const Vector3& v) {
-  if (Refused(*this, v, "velocity")) return;
+  DEFLECT_FAIL_IF(!Finite(v), "physics", "refused a non-finite velocity on " + name());
   velocity_ = v;
   if (state_) world().System<PhysicsWorld>().SetBodyVelocity(*this);
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
-  if (Refused(*this, w, "angular velocity")) return;
+  DEFLECT_FAIL_IF(!Finite(w), "physics", "refused a non-finite angular velocity on " + name());
   angularVelocity_ = w;
   if (state_) world().System<PhysicsWorld>().SetBodyVelocity(*this);
 }
@@ -73,12 +64,13 @@ void Rigidbody::SetAngularDrag(float d) {
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-  if (Refused(*this, force, "force")) return;
+  DEFLECT_FAIL_IF(!Finite(force), "physics", "refused a non-finite force on " + name());
   if (state_) world().System<PhysicsWorld>().ApplyForce(*this, force, nullptr, mode == ForceMode::Impulse);
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
-  if (Refused(*this, force, "force") || Refused(*this, position, "force position")) return;
+  DEFLECT_FAIL_IF(!Finite(force), "physics", "refused a non-finite force on " + name());
+  DEFLECT_FAIL_IF(!Finite(position), "physics", "refused a non-finite force position on " + name());
   if (state_) world().System<PhysicsWorld>().ApplyForce(*this, force, &position, mode == ForceMode::Impulse);
 }
 

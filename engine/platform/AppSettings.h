@@ -25,6 +25,8 @@ struct AppSettings {
   std::string eventsPath;        // where the analytics layer writes its events, or empty
   std::string screenshotPath;    // PNG of the last frame, or empty
   bool stats = false;
+  bool mute = false;             // no sound this run, whatever the player's setting
+  std::string soundCapturePath;  // the mix goes to this WAV file instead of the sound card, or empty
   std::vector<std::string> dataDirectories;  // searched in order
 
   // Fields added to the final {"kind":"end"} trace event, by owner name so that a reloaded

@@ -47,7 +47,7 @@ class ScriptedInput : public WorldSystem {
  public:
   explicit ScriptedInput(World& world) : world_(world) {}
   // Before any other system samples input.
-  int order() const override { return -1000; }
+  int order() const override { return system_order::kScriptedInput; }
 
   // Replaces what is playing; times stay measured from the world's start.
   void Play(InputScript script);

@@ -12,6 +12,7 @@ struct WindowedRunOptions {
   int frames = -1;         // stop after this many frames; -1 runs until the window closes
   std::string screenshotPath;  // PNG of the last frame, when set
   bool stats = false;          // print draw statistics at exit
+  bool openAudio = true;       // play the world's sound on the sound card (false: it goes elsewhere)
 };
 
 // Returns the process exit code: 0 on a clean close, 2 when no display can be opened

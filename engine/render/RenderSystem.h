@@ -1,6 +1,6 @@
 #pragma once
 // RenderSystem: draws the world once a frame, after the interface system has filled the
-// overlay queue (order 100 > 50). Per frame: gather enabled renderers and particle systems,
+// overlay queue (later in system_order). Per frame: gather enabled renderers and particle systems,
 // group them by mesh, submesh and material into instanced draws, render the main camera into
 // the screen (or, when the camera's object has post-render components, into a temporary HDR
 // target that those components pass along in order, the last writing the screen), then draw
@@ -26,7 +26,7 @@ class RenderSystem : public WorldSystem {
  public:
   explicit RenderSystem(World& world);
   ~RenderSystem() override;
-  int order() const override { return 100; }
+  int order() const override { return system_order::kRender; }
   void OnRender() override;
   void OnSceneUnload() override;
 

@@ -28,7 +28,7 @@ class UiSystem : public WorldSystem, public WidgetLocator {
   explicit UiSystem(World& world);
   ~UiSystem() override;
 
-  int order() const override { return 50; }
+  int order() const override { return system_order::kInterface; }
   void OnAfterUpdate(float dt) override;
   void OnRender() override;
   void OnSceneUnload() override;

@@ -1,6 +1,9 @@
 #pragma once
-// Tuning of one enemy kind (an authored data asset, read-only at run time).
-#include "engine/core/Json.h"
+// Tuning of one enemy kind (an authored data asset, read-only at run time; enemies.json).
+#include <array>
+#include <string_view>
+
+#include "engine/core/DataContract.h"
 #include "engine/math/Vector.h"
 
 struct EnemyData {
@@ -11,8 +14,16 @@ struct EnemyData {
   float attackWaitTime = 1;
   float rotationSpeed = 5;
 
-  // Reads the fields present in an object like {"attackRange": 2, "targetOffset": [0, 0, 1]};
-  // absent or wrongly typed fields keep their values.
-  static EnemyData FromJson(const engine::Json& j, EnemyData defaults);
-  static EnemyData FromJson(const engine::Json& j) { return FromJson(j, EnemyData{}); }
+  static void Describe(engine::Contract<EnemyData>& c) {
+    c.Field("moveSpeed", &EnemyData::moveSpeed, {0, 100}, "units per second", "walking speed (not read: agents walk at their own)")
+        .Field("targetOffset", &EnemyData::targetOffset, {-50, 50}, "units", "added to the player's position to give the chase goal")
+        .Field("attackRange", &EnemyData::attackRange, {0, 1000}, "units", "distance below which the enemy attacks")
+        .Field("detectionRange", &EnemyData::detectionRange, {0, 1000}, "units",
+               "distance below which an idle enemy notices the player")
+        .Field("attackWaitTime", &EnemyData::attackWaitTime, {0, 60}, "s", "between two strikes while in range")
+        .Field("rotationSpeed", &EnemyData::rotationSpeed, {0, 100}, "", "factor of the per-step turn toward the player");
+  }
 };
+
+// The enemy templates enemies.json may tune, by resource path.
+inline constexpr std::array<std::string_view, 4> kEnemyKinds{"Shooter", "ShooterOnBox", "Runner", "SaberBoss"};

@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "src/game/GameManager.h"
 #include "src/game/ICheckPointInterface.h"
+#include "src/presentation/SoundHub.h"
 
 using namespace engine;
 
@@ -26,6 +27,7 @@ void StandInEnemy::InitDeathEvent(ICheckPointInterface* checkPoint) {
 void StandInEnemy::Kill() {
   if (isEnemyDead) return;
   RunDeathSteps();
+  SoundHub::Play(SoundId::RagdollThump, transform().position());
   Destroy(&gameObject());
 }
 

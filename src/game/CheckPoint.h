@@ -36,3 +36,8 @@ class CheckPoint : public engine::Component, public ICheckPointInterface {
   // Index of this checkpoint in laying order, for the trace (set by the spawner).
   int traceIndex = -1;
 };
+
+template <>
+struct engine::EnumNames<CheckPoint::EnemyType> {
+  static constexpr std::array<std::string_view, 3> names{"normalEnemy", "boss", "none"};
+};

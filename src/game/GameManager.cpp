@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "src/game/LevelReports.h"
+#include "src/presentation/SoundHub.h"
 #include "src/sword/Sword.h"
 #include "src/ui/UIController.h"
 #include "engine/navigation/NavMeshSurface.h"
@@ -80,6 +81,7 @@ void GameManager::InvokeWinAction() {
   StartRoutine(Co_WinRoutine());
   WinAction.Invoke();
   ReportLevelComplete();
+  SoundHub::Play(SoundId::WinSting);
   PauseCharacters();
   Sword::CanMove = false;
 }
@@ -87,6 +89,7 @@ void GameManager::InvokeWinAction() {
 void GameManager::InvokeFailAction() {
   StartRoutine(Co_FailRoutine());
   ReportLevelFail();
+  SoundHub::Play(SoundId::FailSting);
   PauseCharacters();
   Sword::CanMove = false;
 }
@@ -110,13 +113,4 @@ void GameManager::ReloadScene() { world().ReloadScene(); }
 
 void GameManager::RebuildNavMesh() {
   if (NavMeshSurface* surface = m_navmeshSurface.get()) surface->BuildNavMesh();
-}
-
-void GameManager::ApplyTuning(const Json& section) {
-  if (!section.is_object()) return;
-  playerHitPoints = section.value("playerHitPoints", playerHitPoints);
-  bossHitPoints = section.value("bossHitPoints", bossHitPoints);
-  parriesBeforeAttackMode = section.value("parriesBeforeAttackMode", parriesBeforeAttackMode);
-  AttackModeTime = section.value("AttackModeTime", AttackModeTime);
-  TimeToParry = section.value("TimeToParry", TimeToParry);
 }

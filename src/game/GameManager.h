@@ -5,7 +5,7 @@
 
 #include "engine/core/Action.h"
 #include "engine/core/Component.h"
-#include "engine/core/Json.h"
+#include "engine/core/DataContract.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/navigation/NavMeshSurface.h"
@@ -70,9 +70,17 @@ class GameManager : public engine::Component {
 
   // Rebuilds the navigation mesh of m_navmeshSurface (nothing when it is empty).
   void RebuildNavMesh();
-  // Authored values from the scene's tuning section {"playerHitPoints": 3, ...}; absent keys
-  // keep their values. The scene has validated the types.
-  void ApplyTuning(const engine::Json& section);
+
+  // The authored values (tuning.json "GameManager"); the private counts have no setter.
+  static void Describe(engine::Contract<GameManager>& c) {
+    c.Field("playerHitPoints", &GameManager::playerHitPoints, {1, 1000}, "", "the saber's hit points at the start")
+        .Field("bossHitPoints", &GameManager::bossHitPoints, {1, 1000}, "", "the saber boss's hit points")
+        .Field("parriesBeforeAttackMode", &GameManager::parriesBeforeAttackMode, {1, 100}, "",
+               "parries on the boss before the player's attack mode opens")
+        .Field("AttackModeTime", &GameManager::AttackModeTime, {0.1, 60}, "s", "how long the attack mode lasts")
+        .Field("TimeToParry", &GameManager::TimeToParry, {0.05, 10}, "s",
+               "how long the player has to parry before the blade hits");
+  }
 
   // Registered characters that still exist, in list order (for tests and the end report).
   std::vector<CharacterBehaviour*> Characters() const;

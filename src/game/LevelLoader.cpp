@@ -41,10 +41,10 @@ void LevelLoader::LoadLevel(int index) {
 bool LevelLoader::SpawnLevels(const LevelData& levelData) {
   for (TileType kind : levelData.tileTypeList) {
     std::string path = TilFactory::GetTilePath(kind);
-    GameObject* tile = world().Instantiate(path);
+    // A missing template stops the laying here; nothing after it runs, not even the level's
+    // objects or its start report. Tested first, so the fault is reported once, here.
+    GameObject* tile = world().resources().HasTemplate(path) ? world().Instantiate(path) : nullptr;
     if (!tile) {
-      // A missing template stops the laying here; nothing after it runs, not even the
-      // level's objects or its start report.
       Debug::LogError("levels", "Tile template \"" + path + "\" does not exist");
       return false;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/DataContract.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector.h"
 #include "src/game/ISpawnerInterface.h"
@@ -37,6 +38,14 @@ class LevelLoader : public engine::Component, public ILoadInterface {
 
   // Authored in the scene.
   void SetLevelBasedObjects(std::vector<LevelBasedObjects> objects) { m_levelBasedObjects = std::move(objects); }
+
+  // The authored values (tuning.json "LevelLoader").
+  static void Describe(engine::Contract<LevelLoader>& c) {
+    const double start = LevelLimits::kStartRange, step = LevelLimits::kTileStepRange;
+    c.Field("spawnPosition", &LevelLoader::spawnPosition, {-start, start}, "units", "where the first tile is laid")
+        .Field("nextSpawnPointOffset", &LevelLoader::nextSpawnPointOffset, {-step, step}, "units",
+               "the step from one tile to the next (tiles are 30 long)");
+  }
 
   void Start() override;
   void Tick() override;

@@ -55,6 +55,3 @@ void PlayerManager::ReduceLives() {
 void PlayerManager::MakePlayerInvincible() { playerInvincible = true; }
 void PlayerManager::EnablePlayerDamage() { playerInvincible = false; }
 
-void PlayerManager::ApplyTuning(const Json& section) {
-  if (section.is_object()) maxLives = section.value("maxLives", maxLives);
-}

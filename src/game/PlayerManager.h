@@ -2,7 +2,7 @@
 // The player's lives and invincibility, and the player-side callbacks.
 #include "engine/core/Action.h"
 #include "engine/core/Component.h"
-#include "engine/core/Json.h"
+#include "engine/core/DataContract.h"
 #include "engine/core/Ref.h"
 
 class Sword;
@@ -28,8 +28,10 @@ class PlayerManager : public engine::Component {
   int CurrentLives() const { return currentLives; }
   bool PlayerInvincible() const { return playerInvincible; }
 
-  // Authored values from the scene's tuning section {"maxLives": 3}.
-  void ApplyTuning(const engine::Json& section);
+  // The authored values (tuning.json "PlayerManager").
+  static void Describe(engine::Contract<PlayerManager>& c) {
+    c.Field("maxLives", &PlayerManager::maxLives, {1, 99}, "", "lives at the start of a level");
+  }
 
   void OnCreate() override;
   void Start() override;

@@ -18,11 +18,6 @@ const std::array<TilFactory::TileClass, 12> kTileClasses = {
     Make<FanTile>,    Make<SmallGrid2>,  Make<SmallGrid3>, Make<SaberBossTile>, Make<BoxEnemyTile>, Make<RunnerEnemyTile>,
 };
 
-constexpr std::array<const char*, 12> kKindNames = {
-    "spawnPoint", "defaultTile", "smallGrid",  "largeGrid",     "doubleGrid",   "bossTile",
-    "FanTile",    "smallGrid2",  "smallGrid3", "saberBossGrid", "boxEnemyGrid", "runnerEnemyGrid",
-};
-
 }  // namespace
 
 void TilFactory::InitializeFactory() {
@@ -50,19 +45,4 @@ std::vector<TileType> TilFactory::GetTilesByType() {
   if (tilesByType)
     for (const auto& entry : *tilesByType) kinds.push_back(entry.first);
   return kinds;
-}
-
-std::string TilFactory::NameOf(TileType type) {
-  int i = static_cast<int>(type);
-  if (i < 0 || i >= static_cast<int>(kKindNames.size())) return {};
-  return kKindNames[static_cast<size_t>(i)];
-}
-
-bool TilFactory::TryParse(const std::string& name, TileType* out) {
-  for (size_t i = 0; i < kKindNames.size(); ++i)
-    if (name == kKindNames[i]) {
-      *out = static_cast<TileType>(i);
-      return true;
-    }
-  return false;
 }

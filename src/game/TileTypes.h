@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DataContract.h"
+
 enum class TileType : int {
   spawnPoint = 0,
   defaultTile = 1,
@@ -19,6 +21,15 @@ enum class TileType : int {
   saberBossGrid = 9,
   boxEnemyGrid = 10,
   runnerEnemyGrid = 11,
+};
+
+// The kinds as the data names them (levels.json).
+template <>
+struct engine::EnumNames<TileType> {
+  static constexpr std::array<std::string_view, 12> names{
+      "spawnPoint", "defaultTile", "smallGrid",  "largeGrid",     "doubleGrid",   "bossTile",
+      "FanTile",    "smallGrid2",  "smallGrid3", "saberBossGrid", "boxEnemyGrid", "runnerEnemyGrid",
+  };
 };
 
 // Resource paths of the tile templates.
@@ -99,11 +110,6 @@ class TilFactory {
   static std::string GetTilePath(TileType _type);
   static bool IsInitialized();
   static std::vector<TileType> GetTilesByType();
-
-  // The kind's name as written in the enumeration ("bossTile"); empty when out of range.
-  static std::string NameOf(TileType type);
-  // Parses a kind's enumeration name; false when no kind has it.
-  static bool TryParse(const std::string& name, TileType* out);
 
  private:
   static std::unique_ptr<std::map<TileType, TileClass>> tilesByType;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/DataContract.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vector.h"
@@ -31,13 +32,23 @@ class WayPointMovementController : public engine::Component, public IWayPointInt
 
  public:
   float speed = 5;
-  float stoppingDistance = 0;
+  float stoppingDistance = 0.5f;
 
   void FetchWayPoints() override;
   void MoveToPoint();
 
   engine::Vector3 destination() const { return _destination; }
   bool walking() const { return moveRoutine.running(); }
+
+  // The authored values (tuning.json "WayPointMovementController").
+  static void Describe(engine::Contract<WayPointMovementController>& c) {
+    c.Field("_offset", &WayPointMovementController::_offset, {-50, 50}, "units",
+            "added to a checkpoint's position to give the walk's destination")
+        .Field("speed", &WayPointMovementController::speed, {0.01, 100}, "per second",
+               "share of the remaining distance walked per real second")
+        .Field("stoppingDistance", &WayPointMovementController::stoppingDistance, {0, 50}, "units",
+               "distance within which the walk counts as ended");
+  }
 
   void OnCreate() override;
   void OnDestroy() override;

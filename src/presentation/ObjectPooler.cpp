@@ -24,6 +24,14 @@ GameObject* FirstFreeCopy(const PoolObject& pool) {
   return nullptr;
 }
 
+std::string PoolMismatch(const std::vector<PoolObject>& pools, int index, std::string_view templatePath) {
+  const std::string expected = "pool " + std::to_string(index) + " must hold \"" + std::string(templatePath) + "\"";
+  if (index < 0 || index >= static_cast<int>(pools.size())) return expected + ", but there is no such pool";
+  const std::string& held = pools[static_cast<size_t>(index)].m_templateObject;
+  if (held == templatePath) return {};
+  return expected + ", not \"" + held + "\"";
+}
+
 void ObjectPooler::OnCreate() {
   if (!instance) instance = this;
 }

@@ -26,4 +26,4 @@ GameObject* ParticlePooler::TakeFrom(int index) {
 
 GameObject* ParticlePooler::GetParticle(int index) { return TakeFrom(index); }
 
-GameObject* ParticlePooler::GetParticleExplosion(int) { return TakeFrom(2); }
+GameObject* ParticlePooler::GetParticleExplosion(int) { return TakeFrom(kExplosionPool); }

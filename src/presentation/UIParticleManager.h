@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/DataContract.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -15,6 +16,11 @@ class UIParticleManager : public engine::Component {
   // Resource path of the burst template; it carries a UIParticleBurst.
   std::string unlockUIParticle;
   float particleDisableTime = 1.5f;  // seconds a burst lives
+
+  // The authored values (tuning.json "UIParticleManager").
+  static void Describe(engine::Contract<UIParticleManager>& c) {
+    c.Field("particleDisableTime", &UIParticleManager::particleDisableTime, {0, 60}, "s", "how long a burst lives");
+  }
 
   void SpawnUIParticleOnImage(engine::Image* image);
   void SpawnUIParticleOnButton(engine::Button* button);

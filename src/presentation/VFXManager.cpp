@@ -1,7 +1,7 @@
 #include "src/presentation/VFXManager.h"
 
 #include "engine/core/World.h"
-#include "src/presentation/ObjectPooler.h"
+#include "src/presentation/ParticlePooler.h"
 
 using namespace engine;
 
@@ -16,8 +16,9 @@ void VFXManager::OnDestroy() {
 }
 
 void VFXManager::ShowParticle(ParticleType particleType, Vector3 pos) {
-  if (!ObjectPooler::instance) return;
-  GameObject* copy = ObjectPooler::instance->GetPooledObject(static_cast<int>(particleType));
+  // The particle pools, not the object pools: confetti from the bullets' pool would be a bullet.
+  if (!ParticlePooler::instance) return;
+  GameObject* copy = ParticlePooler::instance->GetParticle(static_cast<int>(particleType));
   if (!copy) return;
   copy->SetActive(true);
   copy->transform().SetPosition(pos);

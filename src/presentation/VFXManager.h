@@ -17,7 +17,8 @@ class VFXManager : public engine::Component {
  public:
   static VFXManager* instance;
 
-  // Shows a free copy from the object pooler's pool whose index equals the type's value.
+  // Shows a free copy from the particle pooler's pool of that type (its index is the type's
+  // value); an exhausted pool shows nothing.
   void ShowParticle(ParticleType particleType, engine::Vector3 pos);
 
   void OnCreate() override;

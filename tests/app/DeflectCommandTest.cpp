@@ -2,11 +2,17 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Json.h"
 
@@ -53,7 +59,8 @@ TEST_F(DeflectCommand, HelpListsEveryFlag) {
   Result r = Run("--help");
   EXPECT_EQ(r.code, 0);
   for (const char* flag : {"--headless", "--frames", "--dt", "--seed", "--input", "--trace", "--prefs", "--data",
-                           "--screen", "--demo", "--screenshot", "--stats", "--events", "--help", "--version"})
+                           "--screen", "--demo", "--screenshot", "--stats", "--events", "--mute", "--sound-capture",
+                           "--help", "--version"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
   Result v = Run("--version");
   EXPECT_EQ(v.code, 0);
@@ -76,6 +83,7 @@ TEST_F(DeflectCommand, BadCommandLineOrUnreadableFileGivesOneLineAndExit2) {
       {"--headless --input missing.jsonl", "missing.jsonl"},
       {"--headless --input '" + badScript + "'", "line 2"},
       {"--headless --trace no-such-dir/t.jsonl", "no-such-dir/t.jsonl"},
+      {"--headless --sound-capture no-such-dir/s.wav", "no-such-dir/s.wav"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -135,6 +143,68 @@ TEST_F(DeflectCommand, BadDataFileExitsTwoNamingTheFileAndLine) {
   EXPECT_NE(r.out.find("line 2"), std::string::npos) << r.out;
 }
 
+// Every bad data file gives exit 2 and one line naming the file, the place and the value; the
+// other files come from the built-in data.
+TEST_F(DeflectCommand, EachBadDataFileIsOneLineNamingFileKeyAndValue) {
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* mentions;  // the place and the value
+  };
+  std::string longLevel = "{\"levels\": [[";
+  for (int i = 0; i < 151; ++i) longLevel += i ? ",1" : "0";
+  longLevel += "]]}";
+  const Case cases[] = {
+      {"tuning.json", R"({"CameraShake": {"shakeAmount": "big"}})",
+       "CameraShake.shakeAmount: expected a number from 0 to 5, got \"big\""},
+      {"tuning.json", R"({"CameraShake": {"shakeAmout": 0.1}})", "CameraShake.shakeAmout: unknown key"},
+      {"tuning.json", R"({"CameraShaker": {}})", "CameraShaker: unknown section"},
+      {"tuning.json", R"({"PlayerManager": {"maxLives": 0}})", "PlayerManager.maxLives: expected an integer from 1 to 99, got 0"},
+      {"tuning.json", R"({"PlayerManager": {"maxLives": 4294967295}})", "PlayerManager.maxLives: expected an integer from 1 to 99, got 4294967295"},
+      {"tuning.json", R"({"CameraFollow": {"smoothSpeed": 1e39}})", "CameraFollow.smoothSpeed: expected a number from 0 to 100, got 1e+39"},
+      {"tuning.json", R"({"LevelLoader": {"spawnPosition": [10000000, 0, 0]}})", "LevelLoader.spawnPosition: item 0: expected a number from -1000 to 1000"},
+      {"tuning.json", R"({"LevelLoader": {"nextSpawnPointOffset": [0, 0, 1e30]}})", "LevelLoader.nextSpawnPointOffset: item 2"},
+      {"tuning.json", R"({"Player": {"position": [0, 1e7, 0]}})", "Player.position: item 1"},
+      // The look values are under the same policy.
+      {"tuning.json", R"({"Sun": {"intensity": "bright"}})", "Sun.intensity: expected a number from 0 to 10, got \"bright\""},
+      {"tuning.json", R"({"CameraRig": {"fieldOfView": 500}})", "CameraRig.fieldOfView: expected a number from 10 to 120, got 500"},
+      {"levels.json", R"({"levels": [["spawnPoint", 4294967297]]})", "levels[0][1]: unknown tile 4294967297"},
+      {"levels.json", R"({"levels": [[]], "Levels": []})", "Levels: unknown key"},
+      {"levels.json", longLevel, "levels[0]: 151 tiles, at most 150 are allowed"},
+      {"tiles.json", R"({"SmallGrid": {"gridData": {"Lenght": 3}}})", "SmallGrid.gridData.Lenght: unknown key"},
+      {"tiles.json", R"({"SmallGrid": {"gridData": {"Length": -2147483649}}})", "SmallGrid.gridData.Length: expected an integer from 1 to 16, got -2147483649"},
+      {"tiles.json", R"({"SmallGrid": {"gridData": {"Width": 10000000}}})", "SmallGrid.gridData.Width: expected an integer from 1 to 16, got 10000000"},
+      {"tiles.json", R"({"SmallGrid": {"type": 4294967297}})", "SmallGrid.type: expected normalEnemy, boss or none (or 0 to 2), got 4294967297"},
+      {"tiles.json", R"({"SmallGrid": {"position": [0, 0, 1e7]}})", "SmallGrid.position: item 2: expected a number from -50 to 50"},
+      {"tiles.json", R"({"BigGrid": {}})", "BigGrid: unknown tile template path"},
+      {"enemies.json", R"({"Shooter": {"attackRange": "far"}})", "Shooter.attackRange: expected a number from 0 to 1000, got \"far\""},
+      {"enemies.json", R"({"Dragon": {}})", "Dragon: unknown enemy template path"},
+      {"levels.json", "{\"levels\": [\n  [\"spawnPoint\",]\n]}\n", "line 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    Write(std::string("data/") + c.file, c.text);
+    Result r = Run("--headless --frames 5 --data data --prefs p.json --trace t.jsonl");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line: " << r.out;
+    EXPECT_EQ(r.out.rfind("deflect: ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(std::string("data/") + c.file + ": "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
+  }
+}
+
+// A file name can never split the message.
+TEST_F(DeflectCommand, ALineBreakInADataFileNameIsEscaped) {
+  fs::create_directories(dir / "da\nta");
+  Write("da\nta/levels.json", "{\"levels\": 3}");
+  Result r = Run("--headless --frames 5 --data 'da\nta' --prefs p.json");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line: " << r.out;
+  EXPECT_NE(r.out.find("da\\nta/levels.json: levels: expected a list of levels"), std::string::npos) << r.out;
+}
+
 // A fresh user's first seconds of the game: the start and level 1 reported, the home screen up.
 TEST_F(DeflectCommand, GameRunOnAFreshUserReportsTheStartAndShowsTheHomeScreen) {
   Result r = Run("--headless --frames 30 --trace t.jsonl --prefs fresh/p.json --events ev.jsonl");
@@ -166,6 +236,70 @@ TEST_F(DeflectCommand, GameRunOnAFreshUserReportsTheStartAndShowsTheHomeScreen) 
   EXPECT_EQ(levelStart, progression + 1);
   EXPECT_GE(home, 0);
   EXPECT_TRUE(fs::exists(dir / "ev.jsonl"));
+}
+
+// Level 1 played headless by its example script, its sound mixed into a file: a sound in the
+// trace at every kill, and a capture a person can listen to (never silent, never clipped).
+// With --mute the same sounds start, and the file is silence.
+TEST_F(DeflectCommand, LevelOneCaptureHasASoundAtEveryKillAndIsAudibleUnclippedOrSilentWhenMuted) {
+  struct Wav {
+    int frames = 0;
+    std::vector<int16_t> samples;
+  };
+  auto readWav = [&](const char* name) {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Wav w;
+    if (bytes.size() < 44) return w;
+    w.samples.resize((bytes.size() - 44) / 2);
+    std::memcpy(w.samples.data(), bytes.data() + 44, w.samples.size() * 2);
+    w.frames = static_cast<int>(w.samples.size() / 2);
+    return w;
+  };
+  auto soundsIn = [&](const char* trace) {
+    std::map<std::string, int> sounds;
+    std::ifstream in(dir / trace);
+    std::string line;
+    int kills = 0;
+    while (std::getline(in, line)) {
+      Json e = Json::parse(line);
+      if (e["kind"] == "sound") ++sounds[e["name"].get<std::string>()];
+      if (e["kind"] == "spawn" && e["path"] == "Shooter") ++kills;  // the script strikes every one down
+      if (e["kind"] == "log" && e.value("level", "") == "warning") ADD_FAILURE() << line;
+    }
+    sounds["(kills)"] = kills;
+    return sounds;
+  };
+
+  Result r = Run("--headless --frames 960 --input '" DEFLECT_LEVEL1_SCRIPT "' --trace t.jsonl --prefs fresh/p.json "
+                 "--events ev.jsonl --sound-capture level1.wav");
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::map<std::string, int> sounds = soundsIn("t.jsonl");
+  EXPECT_EQ(sounds["(kills)"], 9);
+  EXPECT_EQ(sounds["thump"], sounds["(kills)"]);
+  EXPECT_EQ(sounds["hum"], 1);
+  EXPECT_EQ(sounds["click"], 1);  // Play
+  EXPECT_EQ(sounds["win"], 1);
+  Wav wav = readWav("level1.wav");
+  ASSERT_EQ(wav.frames, 960 * 48000 / 60);
+  int peak = 0;
+  for (int16_t x : wav.samples) peak = std::max(peak, std::abs(static_cast<int>(x)));
+  EXPECT_LT(peak, 32000);
+  for (int second = 0; second < 16; ++second) {
+    double sum = 0;
+    for (int i = second * 96000; i < (second + 1) * 96000; ++i) sum += double(wav.samples[i]) * wav.samples[i];
+    EXPECT_GT(std::sqrt(sum / 96000) / 32767, 0.01) << "second " << second;  // the hum at least
+  }
+
+  r = Run("--headless --frames 120 --input '" DEFLECT_LEVEL1_SCRIPT "' --trace m.jsonl --prefs fresh/p.json "
+          "--events ev.jsonl --sound-capture muted.wav --mute");
+  ASSERT_EQ(r.code, 0) << r.out;
+  sounds = soundsIn("m.jsonl");
+  EXPECT_EQ(sounds["hum"], 1);
+  EXPECT_EQ(sounds["click"], 1);
+  wav = readWav("muted.wav");
+  ASSERT_EQ(wav.frames, 120 * 48000 / 60);
+  EXPECT_TRUE(std::all_of(wav.samples.begin(), wav.samples.end(), [](int16_t x) { return x == 0; }));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "content/GameScene.h"
+#include "content/templates/Effects.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/ui/Button.h"
@@ -154,6 +155,21 @@ TEST_F(Scene, StoredLevelPastTheLastResetsToTheFirst) {
     EXPECT_EQ(prefs.GetInt("CurrentLevel", 99), c.written) << c.stored;
     EXPECT_EQ(TileZ().size(), static_cast<size_t>(c.tiles)) << c.stored;
   }
+}
+
+TEST_F(Scene, EachPoolHoldsItsIdsTemplateAndASwapIsCaught) {
+  Load();
+  auto* pools = tw->FindObjectOfType<ObjectPooler>();
+  auto* particles = tw->FindObjectOfType<ParticlePooler>();
+  ASSERT_TRUE(pools && particles);
+  EXPECT_EQ(content::PoolTemplateMismatch(*pools, *particles), "");
+  EXPECT_EQ(pools->PoolObjectList[static_cast<int>(PoolId::DeflectionSparks)].m_templateObject, "DeflectionSpark");
+  std::swap(pools->PoolObjectList[0], pools->PoolObjectList[3]);
+  EXPECT_EQ(content::PoolTemplateMismatch(*pools, *particles), "pool 0 must hold \"Bullet\", not \"DeflectionSpark\"");
+  std::swap(pools->PoolObjectList[0], pools->PoolObjectList[3]);
+  std::swap(particles->ParticleTemplateList[0], particles->ParticleTemplateList[1]);
+  EXPECT_EQ(content::PoolTemplateMismatch(*pools, *particles),
+            "particle pool 0 must hold \"Confetti\", not \"Sparkle\"");
 }
 
 TEST_F(Scene, BadDataBuildsNothingAndNamesTheFileAndPlace) {

@@ -13,6 +13,7 @@
 #include <stb/stb_image_write.h>
 #include <stb/stb_easy_font.h>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/WindowedRunner.h"
@@ -115,6 +116,9 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
   // The phone's vibration service: a real rumble when a haptic device is present.
   Haptics haptics(OpenSdlHapticDevice());
   if (!world.GetService<Haptics>()) world.SetService(&haptics);
+  // The sound card; without one the world keeps its silent null device.
+  AudioSystem* audio = options.openAudio ? &world.System<AudioSystem>() : nullptr;
+  if (audio) audio->SetDevice(OpenSdlAudioDevice(audio->mixer()));
 
   SdlInput input;
   bool showStats = false, running = true, lostFocus = false;
@@ -167,6 +171,7 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
                 s.textureBinds, s.renderTextures);
   }
   if (world.GetService<Haptics>() == &haptics) world.SetService<Haptics>(nullptr);
+  if (audio) audio->SetDevice(nullptr);  // SDL's audio thread stops before SDL_Quit
   // GL objects go while the context still exists.
   rs.SetDevice(std::make_unique<HeadlessDevice>());
   SDL_GL_DeleteContext(context);

@@ -110,3 +110,80 @@ TEST(DataContract, DocsListEveryFieldWithItsDefault) {
   EXPECT_EQ(docs[6].type, "list of [x, y, z]");
   EXPECT_EQ(docs[7].defaultValue.dump(), "1");
 }
+
+namespace {
+
+enum class Kind { normalEnemy, boss, none };
+
+struct Grid {
+  int Length = 1;
+  bool SpawnBox = false;
+  static void Describe(Contract<Grid>& c) {
+    c.Field("Length", &Grid::Length, {1, 16}, "", "rows").Field("SpawnBox", &Grid::SpawnBox, "", "a box shooter");
+  }
+};
+
+struct Tile {
+  Kind type = Kind::normalEnemy;
+  Grid gridData;
+  static void Describe(Contract<Tile>& c) {
+    c.Field("type", &Tile::type, "", "who fills the grid").Field("gridData", &Tile::gridData, "", "the grid");
+  }
+};
+
+}  // namespace
+
+template <>
+struct engine::EnumNames<Kind> {
+  static constexpr std::array<std::string_view, 3> names{"normalEnemy", "boss", "none"};
+};
+
+TEST(DataContract, EnumsReadByNameOrNumberAndNestedObjectsByPath) {
+  Tile t;
+  std::string error;
+  ASSERT_TRUE(ReadFields(Json::parse(R"({"type": "boss", "gridData": {"Length": 4}})"), t, "tiles.json: BossGrid", &error))
+      << error;
+  EXPECT_EQ(t.type, Kind::boss);
+  EXPECT_EQ(t.gridData.Length, 4);
+  ASSERT_TRUE(ReadFields(Json::parse(R"({"type": 2})"), t, "x", &error)) << error;
+  EXPECT_EQ(t.type, Kind::none);
+  EXPECT_EQ(t.gridData.Length, 4);  // an absent nested object keeps what it had
+
+  struct Case {
+    const char* json;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"type": "Boss"})", "tiles.json: BossGrid.type: expected normalEnemy, boss or none (or 0 to 2), got \"Boss\""},
+      {R"({"type": 4294967297})",
+       "tiles.json: BossGrid.type: expected normalEnemy, boss or none (or 0 to 2), got 4294967297"},
+      {R"({"gridData": {"Lenght": 3}})", "tiles.json: BossGrid.gridData.Lenght: unknown key"},
+      {R"({"gridData": {"Length": -2147483649}})",
+       "tiles.json: BossGrid.gridData.Length: expected an integer from 1 to 16, got -2147483649"},
+      {R"({"gridData": 3})", "tiles.json: BossGrid.gridData: expected an object of fields, got 3"},
+      // A key can never split the message.
+      {"{\"type\": \"boss\", \"a\\nb\": 1}", "tiles.json: BossGrid.a\\nb: unknown key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    Tile fresh;
+    EXPECT_FALSE(ReadFields(Json::parse(c.json), fresh, "tiles.json: BossGrid", &error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(fresh.type, Kind::normalEnemy);  // nothing applied
+  }
+
+  const std::vector<FieldDoc> docs = FieldDocs<Tile>();
+  ASSERT_EQ(docs.size(), 2u);
+  EXPECT_EQ(docs[0].type, "normalEnemy, boss or none (or 0 to 2)");
+  EXPECT_EQ(docs[0].defaultValue, "normalEnemy");
+  EXPECT_EQ(docs[1].type, "object");
+  ASSERT_EQ(docs[1].fields.size(), 2u);
+  EXPECT_EQ(docs[1].fields[0].key, "Length");
+  EXPECT_EQ(docs[1].fields[0].range, "from 1 to 16");
+  EXPECT_EQ(docs[1].defaultValue.dump(), R"({"Length":1,"SpawnBox":false})");
+}
+
+TEST(DataContract, OneLineEscapesControlCharacters) {
+  EXPECT_EQ(OneLine("data/a\nb\r\t\x01.json"), "data/a\\nb\\r\\t\\x01.json");
+  EXPECT_EQ(OneLine("plain"), "plain");
+}

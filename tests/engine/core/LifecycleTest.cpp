@@ -47,6 +47,50 @@ TEST_F(LifecycleTest, FrameOrderAndStartBeforeFirstTick) {
   EXPECT_EQ(log, want);
 }
 
+// Records the system phases it runs in, under its name.
+template <int kOrder>
+struct PhaseRecorder : WorldSystem {
+  explicit PhaseRecorder(World&) {}
+  static inline const char* name = "";
+  int order() const override { return kOrder; }
+  void OnInputSample() override { g_log->push_back(std::string(name) + ".input"); }
+  void OnPhysicsStep(float) override { g_log->push_back(std::string(name) + ".step"); }
+  void OnAfterUpdate(float) override { g_log->push_back(std::string(name) + ".update"); }
+  void OnRender() override { g_log->push_back(std::string(name) + ".render"); }
+};
+using EarlySystem = PhaseRecorder<system_order::kPhysics>;
+using MiddleSystem = PhaseRecorder<system_order::kNavigation>;
+using LateSystem = PhaseRecorder<system_order::kRender>;
+
+struct MakesMiddleSystem : Component {
+  void Tick() override { world().System<MiddleSystem>(); }
+};
+
+// Systems run by their system_order entry whatever order they were made in, between the
+// components' phases; one made during a phase takes its place from the next phase on.
+TEST_F(LifecycleTest, SystemsRunInTheirTableOrderBetweenComponentPhases) {
+  EarlySystem::name = "early";
+  MiddleSystem::name = "middle";
+  LateSystem::name = "late";
+  test::TestWorld tw(0.02f);
+  tw->System<LateSystem>();
+  tw->System<EarlySystem>();
+  auto* go = tw->CreateObject("a");
+  go->AddComponent<Probe>("a");
+  go->AddComponent<MakesMiddleSystem>();
+  log.clear();
+  tw.Step();
+  const std::vector<std::string> want{
+      "early.input",  "late.input",                      // input sample
+      "a.start",                                         // pending Starts
+      "a.physics",    "early.step",    "late.step",      // one physics step
+      "a.tick",                                          // Tick (makes the middle system)
+      "early.update", "middle.update", "late.update",    // after update
+      "a.late",                                          // LateTick
+      "early.render", "middle.render", "late.render"};   // render
+  EXPECT_EQ(log, want);
+}
+
 TEST_F(LifecycleTest, BuildScopeRunsEveryCreateBeforeAnyEnable) {
   test::TestWorld tw;
   {

@@ -1,9 +1,13 @@
+#include <DetourAlloc.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -261,6 +265,103 @@ TEST(Navigation, SourceProvidersAddGeometryOfTheirOwn) {
   EXPECT_NEAR(hit.y, 0.0f, 0.15f);
   nav.RemoveSourceProvider(handle);
   EXPECT_FALSE(MakeSurface(tw.world())->BuildNavMesh());
+}
+
+// Geometry no scene should make: a vertex far away or not a number, or bounds needing more
+// tiles than a mesh holds. The build refuses it with one warning and leaves no mesh, and the
+// next build of sane geometry works.
+struct FarCase {
+  const char* name;
+  Vector3 vertex;
+  const char* warned;  // part of the warning
+};
+
+class FarGeometryTest : public ::testing::TestWithParam<FarCase> {};
+
+TEST_P(FarGeometryTest, IsRefusedWithOneWarningAndTheNextBuildWorks) {
+  test::TestWorld tw;
+  MakeFloor(tw.world(), 0, 0, 30, 30);
+  GameObject* marker = tw->CreateObject("far");
+  marker->SetStatic(true);
+  auto& nav = tw->System<NavigationSystem>();
+  const Vector3 at = GetParam().vertex;
+  const int far = nav.AddSourceProvider([at](const GameObject& obj, NavMeshGeometry& out) {
+    if (obj.name() == "far") out.AddTriangle(at, at + Vector3(0, 0, 1), at + Vector3(1, 0, 0));
+  });
+  NavMeshSurface* surface = MakeSurface(tw.world());
+  EXPECT_FALSE(surface->BuildNavMesh());
+  EXPECT_FALSE(nav.hasNavMesh());
+  const std::vector<std::string> lines = tw.LogLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("navigation: Navigation geometry ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(GetParam().warned), std::string::npos) << lines[0];
+  EXPECT_FALSE(MakeAgent(tw.world(), {0, 0, 0})->isOnNavMesh());
+
+  nav.RemoveSourceProvider(far);
+  EXPECT_TRUE(surface->BuildNavMesh());
+  tw.Step();
+  EXPECT_TRUE(tw->FindObjectOfType<NavMeshAgent>()->isOnNavMesh());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FarGeometryTest,
+    ::testing::Values(FarCase{"TenMillionOnX", {1e7f, 0, 0}, "(1e+07, 0, 0), beyond 100000 units"},
+                      FarCase{"BillionOnZ", {0, 0, 1e9f}, "(0, 0, 1e+09)"},
+                      FarCase{"OneE30Everywhere", {1e30f, 1e30f, 1e30f}, "(1e+30, 1e+30, 1e+30)"},
+                      FarCase{"NotANumber", {NAN, 0, 0}, "(nan, 0, 0)"},
+                      FarCase{"JustPastTheLimit", {100001, 0, 0}, "(100001, 0, 0)"},
+                      FarCase{"TooManyTilesWithinRange", {90000, 0, 90000}, "tiles, more than 16384"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Navigation, TheTileLimitIsTheLargestGridThatBuilds) {
+  test::TestWorld tw;
+  const NavMeshBuildSettings s;
+  const float tile = s.cellSize * static_cast<float>(s.tileSize);
+  for (int tiles : {NavMeshBuilder::kMaxTiles, NavMeshBuilder::kMaxTiles + 1}) {
+    SCOPED_TRACE(tiles);
+    // Two unit boxes whose bounds span that many tiles along x (ten cells short of the last
+    // tile's edge) and one along z.
+    const float half = (static_cast<float>(tiles) * tile - 10 * s.cellSize) / 2 - 0.5f;
+    NavMeshGeometry geo;
+    geo.AddBox({-half, 0, 0}, vec3::one, Matrix4x4(1.0f));
+    geo.AddBox({half, 0, 0}, vec3::one, Matrix4x4(1.0f));
+    NavMeshBuilder builder;
+    const bool fits = tiles <= NavMeshBuilder::kMaxTiles;
+    EXPECT_EQ(builder.Build(geo, s), fits);
+    EXPECT_EQ(builder.navMesh() != nullptr, fits);
+  }
+  EXPECT_EQ(tw.LogLines().size(), 1u);
+}
+
+// Detour allocations through a counter, the chosen one failing (out of memory).
+std::atomic<int> g_detourAllocations{0};
+int g_failingAllocation = 0;
+void* CountingAlloc(size_t size, dtAllocHint) {
+  return ++g_detourAllocations == g_failingAllocation ? nullptr : std::malloc(size);
+}
+void PlainFree(void* p) { std::free(p); }
+
+// The set-up makes eight Detour allocations: the tile cache, mesh and query objects, then the
+// tile cache's obstacles, tiles and lookup, the mesh's tiles and lookup. Whichever fails, the
+// half-made objects are freed safely (the sanitizers watch), no mesh is left and the next
+// build works.
+TEST(Navigation, AFailedSetUpIsCleanedUpAndTheNextBuildWorks) {
+  for (int failing = 1; failing <= 8; ++failing) {
+    SCOPED_TRACE(failing);
+    test::TestWorld tw;
+    MakeFloor(tw.world(), 0, 0, 30, 30);
+    NavMeshSurface* surface = MakeSurface(tw.world());
+    g_detourAllocations = 0;
+    g_failingAllocation = failing;
+    dtAllocSetCustom(CountingAlloc, PlainFree);
+    const bool built = surface->BuildNavMesh();
+    dtAllocSetCustom(nullptr, nullptr);
+    EXPECT_FALSE(built);
+    EXPECT_FALSE(tw->System<NavigationSystem>().hasNavMesh());
+    EXPECT_EQ(tw.LogLines(),
+              std::vector<std::string>{"navigation: Could not set up the navigation mesh; the mesh is empty"});
+    EXPECT_TRUE(surface->BuildNavMesh());
+  }
 }
 
 }  // namespace

@@ -166,6 +166,37 @@ TEST(ContactTest, ChildColliderContactReachesTheBodysObject) {
   EXPECT_NEAR(parent->transform().position().y, 1.3f, 0.1f);
 }
 
+// A trigger end reaches the child collider's object and its body's object once, whether the
+// pair ends in a step or because the collider leaves the world.
+TEST(ContactTest, ChildColliderTriggerEndReachesTheBodysObjectOnce) {
+  const struct {
+    const char* name;
+    bool disableFoot;
+  } kCases[] = {{"crossing", false}, {"collider disabled", true}};
+  for (const auto& tc : kCases) {
+    SCOPED_TRACE(tc.name);
+    Scene s;
+    TestWorld& tw = s.tw;
+    auto* zone = s.Box("zone", {0, 0, 2}, {2, 2, 1}, true);
+    auto* zoneProbe = zone->AddComponent<ContactProbe>();
+    auto* parent = tw->CreateObject("parent");
+    auto* parentProbe = parent->AddComponent<ContactProbe>();
+    auto* body = parent->AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    auto* foot = tw->CreateObject("foot", &parent->transform());
+    foot->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    auto* footProbe = foot->AddComponent<ContactProbe>();
+    body->SetVelocity({0, 0, 5});
+    for (int i = 0; i < 200 && parentProbe->Count("begin:zone") == 0; ++i) tw.Step();
+    ASSERT_EQ(footProbe->Count("begin:zone"), 1);
+    if (tc.disableFoot) foot->GetComponent<Collider>()->SetEnabled(false);
+    tw.RunFor(1.0f);
+    EXPECT_EQ(parentProbe->Count("end:zone"), 1);
+    EXPECT_EQ(footProbe->Count("end:zone"), 1);
+    EXPECT_EQ(zoneProbe->Count("end:foot"), 1);
+  }
+}
+
 TEST(ContactTest, PairsWithoutARigidBodyReportNothing) {
   Scene s;
   TestWorld& tw = s.tw;

@@ -87,6 +87,12 @@ TEST(LevelLoaderTest, LaysTheStoredLevelThenPreparesItUnlessATemplateIsMissing) 
       if (e.value("name", "") == "Level_Start") ++socialStarts;
     EXPECT_EQ(starts, c.startReported ? 1 : 0);
     EXPECT_EQ(socialStarts, c.startReported ? 1 : 0);
+    // A missing template is reported once, by the loader.
+    std::vector<std::string> faults;
+    for (const Json& e : tw.Events("log"))
+      if (e.contains("level")) faults.push_back(e["text"]);
+    EXPECT_EQ(faults, c.startReported ? std::vector<std::string>{}
+                                      : std::vector<std::string>{"levels: Tile template \"SmallGrid\" does not exist"});
   }
 }
 

@@ -32,10 +32,11 @@ TEST(TilFactory, EveryKindMapsToItsTemplatePathAndUnknownKindsToTheDefault) {
 TEST(LevelList, TilesAreReadByNameOrNumber) {
   std::vector<LevelData> levels;
   std::string error;
-  Json doc = Json::parse(R"({"levels": [["spawnPoint", 5, "FanTile"], []]})");
+  Json doc = Json::parse(R"({"levels": [["spawnPoint", 5, "FanTile", 11], []]})");
   ASSERT_TRUE(ReadLevelList(doc, &levels, &error)) << error;
   ASSERT_EQ(levels.size(), 2u);
-  EXPECT_EQ(levels[0].tileTypeList, (std::vector<TileType>{TileType::spawnPoint, TileType::bossTile, TileType::FanTile}));
+  EXPECT_EQ(levels[0].tileTypeList, (std::vector<TileType>{TileType::spawnPoint, TileType::bossTile, TileType::FanTile,
+                                                           TileType::runnerEnemyGrid}));
   EXPECT_TRUE(levels[1].tileTypeList.empty());
 }
 
@@ -48,9 +49,13 @@ TEST(LevelList, BadListsNameThePlaceOfTheFault) {
       {R"({"levels": []})", "levels: the list is empty; at least one level is needed"},
       {R"({"levels": [["smallGrid"], ["smallGrid", "bigGrid"]]})", "levels[1][1]: unknown tile \"bigGrid\""},
       {R"({"levels": [[12]]})", "levels[0][0]: unknown tile 12"},
-      {R"({"levels": [[true]]})", "levels[0][0]: expected a tile name or number"},
+      // Checked before narrowing: 2^32 + 1 must not wrap to a boss tile.
+      {R"({"levels": [[4294967297]]})", "levels[0][0]: unknown tile 4294967297"},
+      {R"({"levels": [[-1]]})", "levels[0][0]: unknown tile -1"},
+      {R"({"levels": [[true]]})", "levels[0][0]: expected a tile name or number, got true"},
       {R"({"levels": ["smallGrid"]})", "levels[0]: expected a list of tiles"},
       {R"({"level": []})", "expected an object with a \"levels\" list"},
+      {R"({"levels": [[]], "Levels": []})", "Levels: unknown key (the file holds only \"levels\")"},
   };
   for (const Case& c : cases) {
     std::vector<LevelData> levels;
@@ -58,6 +63,14 @@ TEST(LevelList, BadListsNameThePlaceOfTheFault) {
     EXPECT_FALSE(ReadLevelList(Json::parse(c.json), &levels, &error)) << c.json;
     EXPECT_EQ(error, c.error) << c.json;
   }
+  // A level may hold the most tiles allowed, not one more.
+  Json longest = {{"levels", {Json(std::vector<int>(LevelLimits::kMaxTilesPerLevel, 1))}}};
+  std::vector<LevelData> levels;
+  std::string error;
+  EXPECT_TRUE(ReadLevelList(longest, &levels, &error)) << error;
+  longest["levels"][0].push_back(1);
+  EXPECT_FALSE(ReadLevelList(longest, &levels, &error));
+  EXPECT_EQ(error, "levels[0]: 151 tiles, at most 150 are allowed");
 }
 
 }  // namespace

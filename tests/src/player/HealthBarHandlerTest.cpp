@@ -22,7 +22,8 @@ struct HealthBars : ::testing::Test {
 
   void SetUp() override {
     gm = tw->CreateObject("GameManager")->AddComponent<GameManager>();
-    gm->ApplyTuning(Json{{"playerHitPoints", 10}, {"bossHitPoints", 10}});
+    std::string error;
+    ASSERT_TRUE(ReadFields(Json{{"playerHitPoints", 10}, {"bossHitPoints", 10}}, *gm, "GameManager", &error)) << error;
     gm->FailAction.Add([this] { ++fails; });
     Canvas* canvas = ui::CreateCanvas(tw.world(), "Canvas");
     for (int i = 0; i < 2; ++i) {

@@ -50,13 +50,31 @@ TEST_F(Pools, FirstFreeCopyWinsAndBadIndicesYieldNothing) {
   EXPECT_EQ(pooler->GetPooledObject(2), nullptr);
 }
 
-TEST_F(Pools, VfxShowsTheCopyOfThePoolMatchingTheType) {
+TEST_F(Pools, VfxShowsTheParticlePoolOfTheTypeNeverAnObjectPool) {
+  tw->resources().RegisterTemplate("Confetti", [](World& w) { return w.CreateObject("Confetti"); });
+  tw->resources().RegisterTemplate("Sparkle", [](World& w) { return w.CreateObject("Sparkle"); });
+  auto* particles = tw->CreateObject("Particles")->AddComponent<ParticlePooler>();
+  particles->ParticleTemplateList = {{"Confetti", {}, 1}, {"Sparkle", {}, 1}};
   auto* vfx = tw->CreateObject("VFX")->AddComponent<VFXManager>();
+  tw.Step();
+  GameObject* sparkle = particles->ParticleTemplateList[1].m_PoolList[0].get();
   vfx->ShowParticle(ParticleType::sparkle, {1, 2, 3});
-  EXPECT_TRUE(Copy(1, 0)->activeSelf());
-  EXPECT_TRUE(Equal(Copy(1, 0)->transform().position(), Vector3(1, 2, 3)));
+  EXPECT_TRUE(sparkle->activeSelf());
+  EXPECT_TRUE(Equal(sparkle->transform().position(), Vector3(1, 2, 3)));
   vfx->ShowParticle(ParticleType::sparkle, {4, 5, 6});  // exhausted: nothing happens
-  EXPECT_TRUE(Equal(Copy(1, 0)->transform().position(), Vector3(1, 2, 3)));
+  EXPECT_TRUE(Equal(sparkle->transform().position(), Vector3(1, 2, 3)));
+  vfx->ShowParticle(ParticleType::confetti, {0, 0, 0});
+  EXPECT_TRUE(particles->ParticleTemplateList[0].m_PoolList[0]->activeSelf());
+  EXPECT_FALSE(Copy(0, 0)->activeSelf());  // the object pools gave nothing
+  EXPECT_FALSE(Copy(1, 0)->activeSelf());
+}
+
+TEST_F(Pools, PoolIdsAddressTheAuthoredIndicesAndAMismatchIsNamed) {
+  EXPECT_EQ(pooler->GetPooledObject(PoolId::GloveProjectiles), Copy(1, 0));
+  EXPECT_EQ(PoolMismatch(pooler->PoolObjectList, 1, "Spark"), "");
+  EXPECT_EQ(PoolMismatch(pooler->PoolObjectList, 1, "Bullet"), "pool 1 must hold \"Bullet\", not \"Spark\"");
+  EXPECT_EQ(PoolMismatch(pooler->PoolObjectList, 3, "DeflectionSpark"),
+            "pool 3 must hold \"DeflectionSpark\", but there is no such pool");
 }
 
 // The particle pooler fills like the object pooler but leaves its copies at the scene root,

@@ -198,15 +198,19 @@ TEST(GridDataJson, ReadsTheFieldsAndNamesAWrongOne) {
       {"complete", Json{{"GridSize", 4}, {"Length", 2}, {"Width", 3}, {"SpawnBoxEnemy", true},
                         {"BoxEnemySpawnIndex", 0}, {"SpawnRunnerEnemy", false}, {"RunnerEnemySpawnIndex", 4}},
        true, ""},
-      {"a float count", Json{{"Length", 2.5}}, false, "Length"},
-      {"a number for a flag", Json{{"SpawnRunnerEnemy", 1}}, false, "SpawnRunnerEnemy"},
+      {"a float count", Json{{"Length", 2.5}}, false, "gridData.Length: expected an integer from 1 to 16, got 2.5"},
+      {"a number for a flag", Json{{"SpawnRunnerEnemy", 1}}, false, "gridData.SpawnRunnerEnemy"},
+      {"a misspelt key", Json{{"Lenght", 3}}, false, "gridData.Lenght: unknown key"},
+      {"a side that never completes", Json{{"Width", 0}}, false, "gridData.Width"},
+      {"a side past the cap", Json{{"Width", 10000000}}, false, "gridData.Width"},
+      {"wider than an int", Json{{"Length", -2147483649LL}}, false, "gridData.Length"},
       {"not an object", Json::array(), false, "object"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GridData g;
     std::string where;
-    EXPECT_EQ(GridData::FromJson(c.json, &g, &where), c.ok);
+    EXPECT_EQ(ReadFields(c.json, g, "gridData", &where), c.ok);
     EXPECT_NE(where.find(c.whereHas), std::string::npos) << where;
     if (c.ok) {
       EXPECT_EQ(g.GridSize, 4);

@@ -32,7 +32,8 @@ struct Lives : ::testing::Test {
   void SetUp() override {
     gm = tw->CreateObject("GameManager")->AddComponent<GameManager>();
     pm = tw->CreateObject("PlayerManager")->AddComponent<PlayerManager>();
-    pm->ApplyTuning(Json{{"maxLives", 3}});
+    std::string error;
+    ASSERT_TRUE(ReadFields(Json{{"maxLives", 3}}, *pm, "PlayerManager", &error)) << error;
     character = tw->CreateObject("Character")->AddComponent<CountingCharacter>();
     gm->SuscribeBehaviour(character);
     tw.Step();

@@ -1,4 +1,4 @@
-#include "content/Screens.h"
+#include "content/templates/Screens.h"
 
 #include <algorithm>
 #include <string>
@@ -15,7 +15,11 @@
 #include "engine/ui/UIParticleBurst.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiFactory.h"
+#include "content/templates/Tuning.h"
 #include "src/game/GameManager.h"
+#include "src/player/HealthBarHandler.h"
+#include "src/presentation/SoundToggle.h"
+#include "src/presentation/UIParticleManager.h"
 #include "src/ui/UIController.h"
 #include "src/ui/UINavigationController.h"
 
@@ -97,6 +101,23 @@ Button* MakeButton(World& w, const char* name, Transform* parent, const std::str
   return b;
 }
 
+// A pill in the bottom-left corner with a round check mark and a caption.
+Toggle* MakeToggle(World& w, const char* name, Transform* parent, const std::string& caption) {
+  GameObject* toggleObject = Node(w, name, parent, {0, 0}, {0, 0}, {180, 150}, {280, 110});
+  auto* box = toggleObject->AddComponent<Image>();
+  box->color = Color::Hex(0x1c2340, 0.8f);
+  Round(w, box, 55);
+  GameObject* check = Node(w, "Checkmark", &toggleObject->transform(), {0, 0.5f}, {0, 0.5f}, {55, 0}, {60, 60});
+  Image* checkImage = check->AddComponent<Image>();
+  checkImage->color = kAccent;
+  Round(w, checkImage, 30);
+  auto* toggle = toggleObject->AddComponent<Toggle>();
+  toggle->targetGraphic = box;
+  toggle->graphic = checkImage;
+  Label(w, "Caption", &toggleObject->transform(), caption, 38, {0.5f, 0.5f}, {35, 0}, {180, 110}, kInk, true);
+  return toggle;
+}
+
 Slider* HealthBar(World& w, const char* name, Transform* parent, const std::string& caption, Vector2 pos,
                   const Color& fill) {
   GameObject* bar = Node(w, name, parent, {0.5f, 1}, {0.5f, 1}, pos, {760, 46});
@@ -152,6 +173,8 @@ void BuildScreens(World& world, GameManager* gm) {
         Color::Hex(0xdfe6ff));
   w.playButton = MakeButton(world, "PlayButton", h, "PLAY", {0.5f, 0.3f}, {0, 0}, {620, 190}, kAccent, 96);
   Label(world, "Hint", h, "Drag to move the saber", 40, {0.5f, 0.3f}, {0, -190}, {900, 60}, Color::Hex(0xc3cbe8));
+  // Sound on or off, where the invert toggle sits on the next screen; stored for later runs.
+  MakeToggle(world, "SoundToggle", h, "SOUND")->gameObject().AddComponent<SoundToggle>();
   w.homeScreen = home;
 
   // Game play: a light HUD along the top and the action buttons along the bottom.
@@ -179,19 +202,7 @@ void BuildScreens(World& world, GameManager* gm) {
   w.healthBarPanel = bars;
   w.swordThrowButton =
       MakeButton(world, "SwordThrowButton", p, "THROW", {1, 0}, {-180, 200}, {250, 250}, kBlue, 50, 1.0f);
-  GameObject* toggleObject = Node(world, "InvertControlsToggle", p, {0, 0}, {0, 0}, {180, 150}, {280, 110});
-  auto* box = toggleObject->AddComponent<Image>();
-  box->color = Color::Hex(0x1c2340, 0.8f);
-  Round(world, box, 55);
-  GameObject* check = Node(world, "Checkmark", &toggleObject->transform(), {0, 0.5f}, {0, 0.5f}, {55, 0}, {60, 60});
-  Image* checkImage = check->AddComponent<Image>();
-  checkImage->color = kAccent;
-  Round(world, checkImage, 30);
-  auto* toggle = toggleObject->AddComponent<Toggle>();
-  toggle->targetGraphic = box;
-  toggle->graphic = checkImage;
-  Label(world, "Caption", &toggleObject->transform(), "INVERT", 38, {0.5f, 0.5f}, {35, 0}, {180, 110}, kInk, true);
-  w.invertControlsToggle = toggle;
+  w.invertControlsToggle = MakeToggle(world, "InvertControlsToggle", p, "INVERT");
   w.GamePlayScreen = play;
 
   // End and fail: a rounded card in the middle with a coloured crown, the verdict and one button.
@@ -230,6 +241,14 @@ void BuildScreens(World& world, GameManager* gm) {
   for (GameObject* panel : {home, play, end, fail}) panel->SetActive(false);
   w.healthBarPanel->SetActive(false);
   for (Text* hint : {w.saberModeTMP, w.forceModeTMP, w.attackBossTMP}) hint->gameObject().SetActive(false);
+}
+
+void BuildHud(World& world, const Tuning& tuning) {
+  GameObject* hud = world.CreateObject("HUDFeedback");
+  tuning.Apply(kHealthBarHandlerTuning, *hud->AddComponent<HealthBarHandler>());
+  auto* bursts = hud->AddComponent<UIParticleManager>();
+  bursts->unlockUIParticle = std::string(kUnlockBurstTemplate);
+  tuning.Apply(kUIParticleManagerTuning, *bursts);
 }
 
 void RegisterScreenTemplates(World& world) {

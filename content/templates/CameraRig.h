@@ -1,0 +1,62 @@
+#pragma once
+// The camera rig and the sun. The follower moves the "CameraRig" object in world space after
+// every update; the main camera and its shake sit on a child, so the shake's local jitter never
+// fights the follower.
+#include "engine/core/DataContract.h"
+#include "engine/math/Color.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace content {
+
+class Tuning;
+
+// The look of the main camera (tuning.json "CameraRig").
+struct CameraRigDef {
+  float pitch = 9;  // a gentle look down the road
+  // A narrower lens than the engine's 60 brings the fight ahead closer.
+  float fieldOfView = 50;
+  // The sky matches the haze the scenery fades into.
+  engine::Color backgroundColor = engine::Color::Hex(0x9ad6f5);
+
+  static void Describe(engine::Contract<CameraRigDef>& c) {
+    c.Field("pitch", &CameraRigDef::pitch, {-89, 89}, "degrees", "how far the camera looks down")
+        .Field("fieldOfView", &CameraRigDef::fieldOfView, {10, 120}, "degrees", "vertical field of view")
+        .Field("backgroundColor", &CameraRigDef::backgroundColor, "", "the sky behind everything");
+  }
+};
+
+// The sun (tuning.json "Sun"): a warm afternoon light from behind the left shoulder, so
+// shadows fall ahead and to the right where they read against the path; a sky-blue ambient
+// keeps the shaded sides colourful.
+struct SunDef {
+  float pitch = 48;
+  float yaw = 30;
+  float intensity = 1;
+  engine::Color color = engine::Color::Hex(0xfff1d8);
+  engine::Color ambient = engine::Color::Hex(0x6a86a8);
+  engine::Color rim = engine::Color::Hex(0xfff4e0);
+  float shadowStrength = 0.6f;
+  float shadowDistance = 45;
+
+  static void Describe(engine::Contract<SunDef>& c) {
+    c.Field("pitch", &SunDef::pitch, {-90, 90}, "degrees", "the sun's height above the horizon")
+        .Field("yaw", &SunDef::yaw, {-360, 360}, "degrees", "the sun's bearing")
+        .Field("intensity", &SunDef::intensity, {0, 10}, "", "brightness of the direct light")
+        .Field("color", &SunDef::color, "", "colour of the direct light")
+        .Field("ambient", &SunDef::ambient, "", "light on the shaded sides")
+        .Field("rim", &SunDef::rim, "", "the edge light on silhouettes")
+        .Field("shadowStrength", &SunDef::shadowStrength, {0, 1}, "", "how dark shadows are")
+        .Field("shadowDistance", &SunDef::shadowDistance, {1, 500}, "units", "how far from the camera shadows reach");
+  }
+};
+
+// "CameraRig" behind and above `target`, with "MainCamera" under it.
+void BuildCameraRig(engine::World& world, const Tuning& tuning, engine::GameObject* target);
+// "Sun": the scene's one light.
+void BuildSun(engine::World& world, const Tuning& tuning);
+
+}  // namespace content

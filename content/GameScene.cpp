@@ -5,6 +5,7 @@
 #include "content/templates/Effects.h"
 #include "content/templates/Enemies.h"
 #include "content/templates/Managers.h"
+#include "content/templates/Player.h"
 #include "content/templates/PlayerRig.h"
 #include "content/templates/Screens.h"
 #include "content/templates/Tiles.h"
@@ -45,6 +46,7 @@ void RegisterGameTemplates(World& world) {
   RegisterTileTemplates(world);
   RegisterEnemyTemplates(world);
   RegisterEffectTemplates(world);
+  RegisterPlayerTemplates(world);
   RegisterScreenTemplates(world);
 }
 

@@ -1,4 +1,5 @@
 #include "content/templates/Effects.h"
+#include "content/templates/Tuning.h"
 
 #include <cmath>
 #include <vector>
@@ -72,12 +73,6 @@ std::shared_ptr<Mesh> TrailMesh(float radius, const Color& color) {
   return mesh;
 }
 
-std::shared_ptr<Material> Additive(float intensity) {
-  auto m = std::make_shared<Material>("Additive");
-  m->SetFloat("_Intensity", intensity);
-  return m;
-}
-
 GameObject* Visual(World& world, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh,
                    std::shared_ptr<Material> material) {
   GameObject* go = world.CreateObject(name, &parent);
@@ -88,20 +83,25 @@ GameObject* Visual(World& world, Transform& parent, const char* name, std::share
   return go;
 }
 
-// The rifle's bullet: a small white-hot core in an orange halo with a short streak behind,
-// bright against both the blue sky and the pale sand path.
+// The rifle's bullet: a white-hot core in a saturated red-orange glow with a short streak
+// behind. The glow is blended over the scene rather than added, so it stays saturated on the
+// pale sand as on the blue sky.
 GameObject* BuildBullet(World& world) {
   GameObject* go = world.CreateObject("Bullet");
   go->SetTag("Punch");
-  static const auto core = Glow(Color::Hex(0xfff6d0), 2.2f);
-  static const auto glow = Additive(1.6f);
-  static const auto coreMesh = CreateSphereMesh(0.055f, 1);
-  static const auto haloMesh = [] {
-    auto m = CreateSphereMesh(0.11f, 1);
-    m->SetColors(std::vector<Color>(m->vertices().size(), Color(1.0f, 0.45f, 0.08f, 0.55f)));
+  static const auto core = Glow(Color::Hex(0xfffbe6), 1.6f);
+  static const auto glow = [] {
+    auto m = std::make_shared<Material>("Transparent");
+    m->SetFloat("_Intensity", 1.0f);
     return m;
   }();
-  static const auto trailMesh = TrailMesh(0.06f, Color(1.0f, 0.55f, 0.12f, 0.9f));
+  static const auto coreMesh = CreateSphereMesh(0.07f, 1);
+  static const auto haloMesh = [] {
+    auto m = CreateSphereMesh(0.15f, 2);
+    m->SetColors(std::vector<Color>(m->vertices().size(), Color(1.0f, 0.22f, 0.05f, 0.4f)));
+    return m;
+  }();
+  static const auto trailMesh = TrailMesh(0.1f, Color(1.0f, 0.3f, 0.05f, 0.75f));
   Transform& t = go->transform();
   Visual(world, t, "Core", coreMesh, core);
   Visual(world, t, "Halo", haloMesh, glow);
@@ -111,7 +111,7 @@ GameObject* BuildBullet(World& world) {
   auto* body = go->AddComponent<Rigidbody>();
   body->SetUseGravity(false);
   body->SetMass(0.1f);
-  go->AddComponent<Bullet>();
+  PlayTuning(world).Apply(kBulletTuning, *go->AddComponent<Bullet>());
   return go;
 }
 

@@ -5,6 +5,7 @@
 
 #include "content/templates/Figures.h"
 #include "content/templates/LowPoly.h"
+#include "content/templates/Tuning.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -83,7 +84,9 @@ Ak* AddWeapon(World& world, Transform& figure, int weapon) {
     // Just past the barrel's end, clear of the shooter's own collider.
     GameObject* muzzle = world.CreateObject("Muzzle", &gun->transform());
     muzzle->transform().SetLocalPosition({0, 0, 0.5f});
-    return muzzle->AddComponent<Ak>();
+    auto* ak = muzzle->AddComponent<Ak>();
+    PlayTuning(world).Apply(kAkTuning, *ak);
+    return ak;
   }
   // The boss's blade glows red.
   GameObject* blade = world.CreateObject("Blade", arm);
@@ -112,7 +115,9 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   enemy->enemyData = ReadEnemyData(world, look.path);
   if (rifle) {
     enemy->weapon = rifle;
-    root->AddComponent<StandInShooting>()->rifle = &rifle->transform().parent()->gameObject();
+    auto* shooting = root->AddComponent<StandInShooting>();
+    PlayTuning(world).Apply(kStandInShootingTuning, *shooting);
+    shooting->rifle = &rifle->transform().parent()->gameObject();
   }
   if (std::string_view(look.path) == "ShooterOnBox") {
     // The tower it stands on reaches down to the ground 15 units below.

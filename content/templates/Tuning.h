@@ -22,6 +22,10 @@
 
 #include "engine/core/DataContract.h"
 
+namespace engine {
+class World;
+}
+
 class GameManager;
 class PlayerManager;
 class LevelLoader;
@@ -30,6 +34,13 @@ class CameraFollow;
 class CameraShake;
 class HealthBarHandler;
 class UIParticleManager;
+class MoveController;
+class PlayerSword;
+class Ak;
+class Bullet;
+class StandInShooting;
+struct PlayerData;
+struct BoundsData;
 
 namespace content {
 
@@ -55,12 +66,21 @@ inline constexpr TuningSection<CameraRigDef> kCameraRigTuning{"CameraRig"};
 inline constexpr TuningSection<SunDef> kSunTuning{"Sun"};
 inline constexpr TuningSection<HealthBarHandler> kHealthBarHandlerTuning{"HealthBarHandler"};
 inline constexpr TuningSection<UIParticleManager> kUIParticleManagerTuning{"UIParticleManager"};
+inline constexpr TuningSection<PlayerData> kPlayerDataTuning{"PlayerData"};
+inline constexpr TuningSection<BoundsData> kBoundsDataTuning{"BoundsData"};
+inline constexpr TuningSection<MoveController> kMoveControllerTuning{"MoveController"};
+inline constexpr TuningSection<PlayerSword> kPlayerSwordTuning{"PlayerSword"};
+inline constexpr TuningSection<Ak> kAkTuning{"Ak"};
+inline constexpr TuningSection<Bullet> kBulletTuning{"Bullet"};
+inline constexpr TuningSection<StandInShooting> kStandInShootingTuning{"StandInShooting"};
 
 // Every section tuning.json may hold, in the order docs/data.md lists them.
 inline constexpr std::tuple kTuningSections{
     kGameManagerTuning,    kLevelLoaderTuning,  kPlayerManagerTuning, kPlayerRigTuning,
     kWayPointMovementTuning, kCameraFollowTuning, kCameraShakeTuning,  kCameraRigTuning,
-    kSunTuning,            kHealthBarHandlerTuning, kUIParticleManagerTuning,
+    kSunTuning,            kHealthBarHandlerTuning, kUIParticleManagerTuning, kPlayerDataTuning,
+    kBoundsDataTuning,     kMoveControllerTuning, kPlayerSwordTuning,  kAkTuning,
+    kBulletTuning,         kStandInShootingTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).
@@ -88,6 +108,10 @@ class Tuning {
  private:
   const engine::Json* file_ = nullptr;
 };
+
+// The world's checked tuning.json from the resource cache, for templates made during play
+// (pooled copies, enemies); without the file every component keeps its defaults.
+Tuning PlayTuning(engine::World& world);
 
 // Every section with its fields, for docs/data.md.
 struct SectionDocs {

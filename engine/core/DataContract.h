@@ -295,7 +295,10 @@ bool CheckObject(const Json& section, std::string* fault) {
     const auto* f = contract.Find(it.key());
     std::string rest = ": unknown key";
     if (f && f->check(it.value(), &rest)) continue;
-    *fault = "." + OneLine(it.key()) + rest;
+    // Built in a local and moved: GCC 12 sees a false -Wrestrict in a concatenation here.
+    std::string message(1, '.');
+    message.append(OneLine(it.key())).append(rest);
+    *fault = std::move(message);
     return false;
   }
   return true;

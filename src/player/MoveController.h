@@ -27,8 +27,8 @@ class MoveController : public engine::Component, public ICharacterControllerInte
   void Start() override;
 
   static void Describe(engine::Contract<MoveController>& c) {
-    c.Field("speed", &MoveController::speed, {0, 100}, "1/s", "share of the way to the point per second");
-    c.Field("gravity", &MoveController::gravity, {0, 100}, "m/s2", "kept for authoring; no step applies it");
-    c.Field("rotateSpeed", &MoveController::rotateSpeed, {0, 100}, "1/s", "share of the turn per second");
+    c.Field("speed", &MoveController::speed, {0, 100}, "per second", "share of the way to the point per second");
+    c.Field("gravity", &MoveController::gravity, {0, 100}, "units per second²", "kept for authoring; no step applies it");
+    c.Field("rotateSpeed", &MoveController::rotateSpeed, {0, 100}, "per second", "share of the turn per second");
   }
 };

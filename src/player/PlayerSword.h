@@ -49,7 +49,7 @@ class PlayerSword : public InputBehaviour {
   bool rotating() const { return static_cast<bool>(rotationRoutine); }
 
   static void Describe(engine::Contract<PlayerSword>& c) {
-    c.Field("speed", &PlayerSword::speed, {0, 1000}, "1/s", "share of the turn toward the next target per second");
+    c.Field("speed", &PlayerSword::speed, {0, 1000}, "per second", "share of the turn toward the next target per second");
   }
 
   void Start() override;

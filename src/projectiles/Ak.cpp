@@ -32,7 +32,7 @@ void Ak::CalculateXYValues() {
 }
 
 void Ak::Attack() {
-  GameObject* obj = ObjectPooler::instance ? ObjectPooler::instance->GetPooledObject(ObjectPooler::kBulletPool)
+  GameObject* obj = ObjectPooler::instance ? ObjectPooler::instance->GetPooledObject(PoolId::RifleBullets)
                                            : nullptr;
   CalculateXYValues();
   if (!obj) return;

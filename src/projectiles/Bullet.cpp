@@ -17,7 +17,7 @@ Json ToJson(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
 }  // namespace
 
 void Bullet::Describe(Contract<Bullet>& c) {
-  c.Field("deflectionMultiplier", &Bullet::deflectionMultiplier, {0, 100}, "1/s",
+  c.Field("deflectionMultiplier", &Bullet::deflectionMultiplier, {0, 100}, "per second",
           "speed of a deflection: the distance to the target is covered in 1/this seconds");
   c.Field("randomXMinAngle", &Bullet::randomXMinAngle, {-5, 5}, "", "least x added to a reflected direction");
   c.Field("randomXMaxAngle", &Bullet::randomXMaxAngle, {-5, 5}, "", "greatest x added to a reflected direction");
@@ -25,7 +25,7 @@ void Bullet::Describe(Contract<Bullet>& c) {
   c.Field("randomYMaxAngle", &Bullet::randomYMaxAngle, {-5, 5}, "", "greatest y added to a reflected direction");
   c.Field("randomZMinAngle", &Bullet::randomZMinAngle, {-5, 5}, "", "least z added to a reflected direction");
   c.Field("randomZMaxAngle", &Bullet::randomZMaxAngle, {-5, 5}, "", "greatest z added to a reflected direction");
-  c.Field("minSpeed", &Bullet::minSpeed, {0, 1000}, "m/s", "below this speed the bullet counts as stalled");
+  c.Field("minSpeed", &Bullet::minSpeed, {0, 1000}, "units per second", "below this speed the bullet counts as stalled");
   c.Field("speedCheckTime", &Bullet::speedCheckTime, {0, 60}, "s", "stall time after which it returns to its pool");
   c.Field("maxFlightTime", &Bullet::maxFlightTime, {0.1, 600}, "s", "flight time after which it returns to its pool");
 }
@@ -103,7 +103,7 @@ void Bullet::TraceEvent(const char* event) const {
 void Bullet::ShowSpark(const Vector3& at) {
   ObjectPooler* pooler = ObjectPooler::instance;
   if (!pooler) return;
-  GameObject* spark = pooler->GetPooledObject(ObjectPooler::kDeflectionSparkPool);
+  GameObject* spark = pooler->GetPooledObject(PoolId::DeflectionSparks);
   if (!spark) {
     Debug::LogWarningOnce("pool-exhausted:3", "projectiles",
                           "no free deflection spark in pool 3; deflections show none until one is free");

@@ -19,6 +19,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/platform/ScriptedInput.h"
 #include "engine/platform/WindowedRunner.h"
+#include "engine/render/RenderSystem.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ int Run(int argc, char** argv) {
   cli.add_option("--screen", screen, "Logical screen size WxH in pixels (default 1080x1920)");
   cli.add_option("--demo", demo, DemoHelp());
   cli.add_option("--screenshot", s.screenshotPath, "Save the last frame as this PNG file");
-  cli.add_flag("--stats", s.stats, "Print frame statistics at exit");
+  cli.add_flag("--stats", s.stats, "Print frame statistics at exit, with the busiest frame's draw calls");
   cli.add_option("--events", s.eventsPath, "Write analytics events to this file");
   cli.add_flag("--mute", s.mute, "No sound this run (the stored sound setting is kept)");
   cli.add_option("--sound-capture", s.soundCapturePath,
@@ -180,6 +181,10 @@ int Run(int argc, char** argv) {
   if (s.stats && s.headless)
     std::printf("frames %d, game time %.3f s, real time %.3f s, objects %zu, routines %zu\n", world.clock().frameCount,
                 world.clock().time, world.clock().unscaledTime, world.objectCount(), world.runningRoutines());
+  if (s.stats)
+    if (auto* rs = world.FindSystem<engine::RenderSystem>())
+      std::printf("busiest frame: draw calls %d, triangles %d\n", rs->busiestStats().drawCalls,
+                  rs->busiestStats().triangles);
   return code;
 }
 

@@ -30,13 +30,24 @@ std::shared_ptr<Material> Glow(const Color& c, float intensity) {
   return m;
 }
 
-// A glowing ball that flies by physics and hurts the player ("Punch").
-GameObject* Projectile(World& world, const char* name, float radius, const Color& color) {
-  GameObject* go = world.CreateObject(name);
+// A glowing ball that flies by physics and hurts the player ("Punch"). Every copy of a kind
+// shares one mesh and one material, so a volley draws as one instanced call.
+struct ProjectileLook {
+  const char* name;
+  float radius;
+  std::shared_ptr<Mesh> mesh;
+  std::shared_ptr<Material> material;
+  ProjectileLook(const char* n, float r, const Color& color)
+      : name(n), radius(r), mesh(CreateSphereMesh(r, 1)), material(Glow(color, 2.5f)) {}
+};
+
+GameObject* Projectile(World& world, const ProjectileLook& look) {
+  const float radius = look.radius;
+  GameObject* go = world.CreateObject(look.name);
   go->SetTag("Punch");
-  go->AddComponent<MeshFilter>()->SetSharedMesh(CreateSphereMesh(radius, 1));
+  go->AddComponent<MeshFilter>()->SetSharedMesh(look.mesh);
   auto* r = go->AddComponent<MeshRenderer>();
-  r->SetSharedMaterial(Glow(color, 2.5f));
+  r->SetSharedMaterial(look.material);
   r->castShadows = false;
   go->AddComponent<SphereCollider>()->SetRadius(radius * 1.2f);
   auto* body = go->AddComponent<Rigidbody>();
@@ -207,8 +218,8 @@ std::string PoolTemplateMismatch(const ObjectPooler& objects, const ParticlePool
 void RegisterEffectTemplates(World& world) {
   Resources& r = world.resources();
   r.RegisterTemplate("Bullet", &BuildBullet);
-  r.RegisterTemplate("GloveProjectile",
-                     [](World& w) { return Projectile(w, "GloveProjectile", 0.3f, Color(0.9f, 0.15f, 0.15f)); });
+  const ProjectileLook glove{"GloveProjectile", 0.3f, Color(0.9f, 0.15f, 0.15f)};
+  r.RegisterTemplate(glove.name, [glove](World& w) { return Projectile(w, glove); });
   for (const Burst& b : kBursts) r.RegisterTemplate(b.name, [b](World& w) { return BuildBurst(w, b); });
   r.RegisterTemplate("DeflectionSpark", &BuildDeflectionSpark);
 }

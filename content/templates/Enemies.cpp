@@ -12,6 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshMerge.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "src/enemies/DamageComponent.h"
@@ -119,10 +120,11 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
     PlayTuning(world).Apply(kStandInShootingTuning, *shooting);
     shooting->rifle = &rifle->transform().parent()->gameObject();
   }
+  GameObject* box = nullptr;
   if (std::string_view(look.path) == "ShooterOnBox") {
     // The tower it stands on reaches down to the ground 15 units below.
-    GameObject* box = AddMeshPart(world, root->transform(), "Box", BoxMesh({2.2f, 15.0f, 2.2f}, Color::Hex(0xc98b4f)),
-                                  {0, -7.5f, 0});
+    box = AddMeshPart(world, root->transform(), "Box", BoxMesh({2.2f, 15.0f, 2.2f}, Color::Hex(0xc98b4f)),
+                      {0, -7.5f, 0});
     box->SetStatic(false);
     box->SetTag("Box");
     box->AddComponent<BoxCollider>()->SetSize({2.2f, 15.0f, 2.2f});
@@ -132,7 +134,12 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
       GameObject* b = AddMeshPart(world, box->transform(), "Band", band, {0, 7.4f - 2.2f * static_cast<float>(i), 0});
       b->SetStatic(false);
     }
+    // The tower is cut and knocked over on its own, so it is merged apart from the figure.
+    MergeIntoMesh(*box, "Planks");
   }
+  // One draw call per material for the whole body: every part a bone, so it still moves.
+  GameObject* apart[] = {box};  // null without a tower: keeps nothing apart
+  MergeIntoSkinnedMesh(*root, apart);
   return root;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/geometry/Mesh.h"
+#include "engine/render/MeshMerge.h"
 #include "src/game/CheckPoint.h"
 #include "src/game/TileTypes.h"
 
@@ -138,6 +139,8 @@ GameObject* BuildTile(World& world, const TileLook& look) {
     cp->type = authored.type;
   }
   world.CreateObject("Traps", &t);
+  // The parts stay (static ones feed the navigation mesh); they draw as one mesh.
+  MergeIntoMesh(*root, "Scenery");
   return root;
 }
 

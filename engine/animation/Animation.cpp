@@ -56,9 +56,9 @@ void Animation::Stop() {
 void Animation::Evaluate(float dt) {
   if (!playing_) return;
   time_ += static_cast<double>(dt) * speed;
-  pose_.clear();
+  ClearPose(pose_);
   playing_->Sample(time_, pose_);
-  ApplyPose(transform(), pose_);
+  ApplyPose(transform(), pose_, targets_);
   if (!playing_->loop && time_ >= playing_->length) Stop();  // the end pose stays
 }
 

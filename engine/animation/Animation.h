@@ -44,7 +44,8 @@ class Animation : public Component {
   std::shared_ptr<AnimationClip> playing_;
   std::string playingName_;
   double time_ = 0;
-  Pose pose_;
+  Pose pose_;  // entries kept across frames (ClearPose), so playing allocates nothing
+  PoseTargets targets_;
 };
 
 }  // namespace engine

@@ -141,9 +141,26 @@ Transform* FindByPath(Transform& root, std::string_view path) {
   return path.empty() ? &root : root.Find(path);
 }
 
-void ApplyPose(Transform& root, const Pose& pose) {
+Transform* PoseTargets::Find(Transform& root, std::string_view path) {
+  auto it = bound_.find(path);
+  if (it != bound_.end() && it->second) return &it->second->transform();
+  Transform* t = FindByPath(root, path);
+  Ref<GameObject> target(t ? &t->gameObject() : nullptr);
+  if (it == bound_.end())
+    bound_.emplace(std::string(path), std::move(target));
+  else
+    it->second = std::move(target);
+  return t;
+}
+
+void ClearPose(Pose& pose) {
+  for (auto& [path, p] : pose) p = LocalPose{};
+}
+
+void ApplyPose(Transform& root, const Pose& pose, PoseTargets& targets) {
   for (const auto& [path, p] : pose) {
-    Transform* t = FindByPath(root, path);
+    if (!p.hasPosition && !p.hasRotation && !p.hasScale) continue;
+    Transform* t = targets.Find(root, path);
     if (!t) continue;
     if (p.hasPosition) t->SetLocalPosition(p.position);
     if (p.hasRotation) t->SetLocalRotation(p.rotation);
@@ -151,14 +168,15 @@ void ApplyPose(Transform& root, const Pose& pose) {
   }
 }
 
-void BlendPose(Transform& root, Pose& a, const Pose& b, float w) {
+void BlendPose(Transform& root, Pose& a, const Pose& b, float w, PoseTargets& targets) {
   w = std::clamp(w, 0.0f, 1.0f);
   for (const auto& [path, pb] : b) {
+    if (!pb.hasPosition && !pb.hasRotation && !pb.hasScale) continue;  // an entry kept from another clip
     auto it = a.find(path);
     Transform* t = nullptr;
     if (it == a.end() || (pb.hasPosition != it->second.hasPosition) || (pb.hasRotation != it->second.hasRotation) ||
         (pb.hasScale != it->second.hasScale))
-      t = FindByPath(root, path);
+      t = targets.Find(root, path);
     LocalPose& pa = a[path];
     if (pb.hasPosition || pa.hasPosition) {
       Vector3 from = pa.hasPosition ? pa.position : (t ? t->localPosition() : pb.position);

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 
@@ -70,11 +72,24 @@ class AnimationClip {
   std::vector<TransformCurve> curves_;
 };
 
+// The transforms a root's clip paths lead to, kept from frame to frame so that playing does
+// not search the hierarchy: a path is looked up again only while its object is missing or
+// after it was destroyed.
+class PoseTargets {
+ public:
+  Transform* Find(Transform& root, std::string_view path);
+
+ private:
+  std::map<std::string, Ref<GameObject>, std::less<>> bound_;
+};
+
+// Forgets every channel but keeps the entries: sampling the same clips again allocates nothing.
+void ClearPose(Pose& pose);
 // Writes the pose's channels onto the transforms found under root; missing paths are skipped.
-void ApplyPose(Transform& root, const Pose& pose);
+void ApplyPose(Transform& root, const Pose& pose, PoseTargets& targets);
 // a = a blended towards b by w (0..1). A channel of b's paths that only one side keys blends
 // with the transform's present value; paths only a keys stay as a has them.
-void BlendPose(Transform& root, Pose& a, const Pose& b, float w);
+void BlendPose(Transform& root, Pose& a, const Pose& b, float w, PoseTargets& targets);
 // The transform at a clip path under root ("" is root), or null.
 Transform* FindByPath(Transform& root, std::string_view path);
 

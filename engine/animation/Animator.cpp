@@ -156,14 +156,14 @@ void Animator::Evaluate(float dt) {
     if (blendElapsed_ >= blendDuration_) Enter(next_, nextTime_);
   }
 
-  pose_.clear();
+  ClearPose(pose_);
   if (const auto& clip = states[static_cast<size_t>(current_)].clip) clip->Sample(time_, pose_);
   if (next_ >= 0) {
-    scratch_.clear();
+    ClearPose(scratch_);
     if (const auto& clip = states[static_cast<size_t>(next_)].clip) clip->Sample(nextTime_, scratch_);
-    BlendPose(transform(), pose_, scratch_, blendDuration_ > 0 ? blendElapsed_ / blendDuration_ : 1);
+    BlendPose(transform(), pose_, scratch_, blendDuration_ > 0 ? blendElapsed_ / blendDuration_ : 1, targets_);
   }
-  ApplyPose(transform(), pose_);
+  ApplyPose(transform(), pose_, targets_);
 }
 
 }  // namespace engine

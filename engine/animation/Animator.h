@@ -63,7 +63,8 @@ class Animator : public Component {
   int next_ = -1;
   double time_ = 0, nextTime_ = 0;
   float blendElapsed_ = 0, blendDuration_ = 0;
-  Pose pose_, scratch_;
+  Pose pose_, scratch_;  // entries kept across frames (ClearPose), so playing allocates nothing
+  PoseTargets targets_;
 };
 
 }  // namespace engine

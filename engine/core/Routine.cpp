@@ -65,6 +65,8 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     freeSlots_.pop_back();
   } else {
     slot = std::make_unique<RoutineSlot>();
+    // Room for every slot to come back at once: a routine ending never allocates.
+    freeSlots_.reserve(routines_.size() + 1);
   }
   RoutineSlot* s = slot.get();
   s->id = nextRoutineId_++;

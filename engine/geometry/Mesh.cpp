@@ -1,8 +1,15 @@
 #include "engine/geometry/Mesh.h"
 
+#include <atomic>
+
 #include <glm/geometric.hpp>
 
 namespace engine {
+
+uint64_t Mesh::NextVersion() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 void Mesh::SetVertices(std::vector<Vector3> v) {
   vertices_ = std::move(v);

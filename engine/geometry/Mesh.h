@@ -48,20 +48,23 @@ class Mesh {
   void Clear();
   bool empty() const { return vertices_.empty(); }
 
-  // Incremented by every change; lets consumers re-upload or rebuild only what changed.
+  // Changes with every edit and is never shared by two meshes' edits in a process, so a
+  // consumer's cache keyed on (address, version) cannot mistake a new mesh at a freed address
+  // for the old one; lets consumers re-upload or rebuild only what changed.
   uint64_t version() const { return version_; }
 
   std::shared_ptr<Mesh> Clone() const;
 
  private:
-  void Touch() { ++version_; }
+  void Touch() { version_ = NextVersion(); }
+  static uint64_t NextVersion();
   std::vector<Vector3> vertices_, normals_;
   std::vector<Vector2> uv_;
   std::vector<Color> colors_;
   std::vector<BoneWeight> boneWeights_;
   std::vector<std::vector<uint32_t>> submeshes_{1};
   Bounds bounds_;
-  uint64_t version_ = 1;
+  uint64_t version_ = NextVersion();
 };
 
 }  // namespace engine

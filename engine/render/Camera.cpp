@@ -5,6 +5,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -60,28 +61,22 @@ Ray Camera::ScreenPointToRay(const Vector3& s) const {
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> out;
   World* w = World::Current();
-  if (!w) return out;
-  for (Camera* c : w->FindObjectsOfType<Camera>())
-    if (c->isActiveAndEnabled()) out.push_back(c);
-  std::reverse(out.begin(), out.end());  // creation order
+  if (!w) return {};
+  std::vector<Camera*> out = w->System<RenderSystem>().cameras();
   std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return out;
 }
 
 Camera* Camera::main() {
   World* w = World::Current();
-  if (!w) return nullptr;
-  auto all = w->FindObjectsOfType<Camera>();
-  Camera* first = nullptr;
-  for (auto it = all.rbegin(); it != all.rend(); ++it) {
-    Camera* c = *it;
-    if (!c->isActiveAndEnabled()) continue;
-    if (c->CompareTag("MainCamera")) return c;
-    if (!first) first = c;
-  }
-  return first;
+  auto* rs = w ? w->FindSystem<RenderSystem>() : nullptr;
+  return rs ? rs->mainCamera() : nullptr;
+}
+
+void Camera::OnEnable() { world().System<RenderSystem>().Register(this); }
+void Camera::OnDisable() {
+  if (auto* rs = world().FindSystem<RenderSystem>()) rs->Unregister(this);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Camera: a perspective view along the object's +z. Screen points are logical screen pixels
 // (origin bottom-left) with z = distance along the camera's forward axis.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
@@ -40,10 +41,14 @@ class Camera : public Component {
   Ray ScreenPointToRay(const Vector3& screen) const;
 
   // The first enabled camera tagged "MainCamera" in the current world, else the first enabled
-  // camera; null when there is none.
+  // camera; null when there is none. Cameras register with the render system while enabled,
+  // so this is a look through the few of them, not a search of the scene.
   static Camera* main();
   // Every enabled camera of the current world, by depth then creation.
   static std::vector<Camera*> allCameras();
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

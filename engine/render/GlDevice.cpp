@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
-#include "engine/render/GlShaders.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
@@ -19,26 +19,33 @@ namespace {
 
 constexpr int kShadowMapSize = 2048;
 constexpr int kMeshFloats = 20;  // position 3, normal 3, uv 2, colour 4, bone index 4, bone weight 4
+constexpr int kMeshKeepFrames = 600;  // frames a GPU mesh survives undrawn
 
 float ToLinear(float c) { return std::pow(std::max(c, 0.0f), 2.2f); }
 
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
 struct Program {
+  bool tried = false;  // built (or failed) once; a failure is not retried every frame
   GLuint id = 0;
   BlendMode blend = BlendMode::Opaque;
   bool fullScreen = false;
-  std::unordered_map<std::string, GLint> locations;
-  GLint Loc(const std::string& name) {
+  std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations;
+  GLint Loc(std::string_view name) {
     auto it = locations.find(name);
     if (it != locations.end()) return it->second;
-    GLint l = glGetUniformLocation(id, name.c_str());
-    locations.emplace(name, l);
+    std::string key(name);
+    GLint l = glGetUniformLocation(id, key.c_str());
+    locations.emplace(std::move(key), l);
     return l;
   }
 };
 
 struct GpuMesh {
-  std::weak_ptr<const Mesh> source;
-  uint64_t version = 0;
+  uint64_t version = 0;  // Mesh versions are unique: a new mesh at a freed address differs
   GLuint vao = 0, vbo = 0, ibo = 0;
   std::vector<std::pair<size_t, size_t>> submeshes;  // first index, index count
   bool hasColors = false;
@@ -64,7 +71,7 @@ struct GpuTexture2D {
 
 struct GlDevice::Impl {
   bool es = false;
-  std::unordered_map<std::string, Program> programs;
+  std::vector<std::vector<Program>> programs;  // by shader index, then pass
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<uint32_t, GpuTarget> targets;
   std::unordered_map<const OverlayImage*, GpuImage> images;
@@ -80,17 +87,17 @@ struct GlDevice::Impl {
   int frame = 0;
   DrawStats* stats = nullptr;
 
-  Program* GetProgram(const std::string& key, const gl::ProgramSource& src);
-  Program* ProgramFor(const Shader& shader, int pass);
-  GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
+  Program* ProgramFor(const Shader& shader, int pass, std::string* error = nullptr);
+  GpuMesh* MeshFor(const Mesh& mesh);
   GLuint TextureFor(Texture* t);
   void BindTarget(RenderTexture& rt);
   void ApplyBlend(BlendMode b, bool zWrite);
-  void ApplyMaterial(Program& p, const Material* m, int& unit, const SceneView& view);
-  GLuint Compile(GLenum type, const char* body, const std::string& name);
+  // skipMainTex: a blit's source is bound as _MainTex already and wins over the material's.
+  void ApplyMaterial(Program& p, const Material* m, int& unit, const SceneView& view, bool skipMainTex = false);
+  GLuint Compile(GLenum type, const char* body, const std::string& name, std::string* error);
 };
 
-GLuint GlDevice::Impl::Compile(GLenum type, const char* body, const std::string& name) {
+GLuint GlDevice::Impl::Compile(GLenum type, const char* body, const std::string& name, std::string* error) {
   std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
   std::string text = header + body;
   const char* p = text.c_str();
@@ -102,18 +109,26 @@ GLuint GlDevice::Impl::Compile(GLenum type, const char* body, const std::string&
   if (!ok) {
     char log[2048] = {};
     glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Debug::LogWarningOnce("glsl:" + name, "render", "shader \"" + name + "\" failed to compile: " + log);
+    std::string what = "shader \"" + name + "\" failed to compile: " + log;
+    if (error && error->empty()) *error = what;
+    Debug::LogWarningOnce("glsl:" + name, "render", what);
   }
   return s;
 }
 
-Program* GlDevice::Impl::GetProgram(const std::string& key, const gl::ProgramSource& src) {
-  auto it = programs.find(key);
-  if (it != programs.end()) return it->second.id ? &it->second : nullptr;
-  Program& prog = programs[key];
-  if (!src.vertex) return nullptr;
-  GLuint vs = Compile(GL_VERTEX_SHADER, src.vertex, key);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, src.fragment, key);
+Program* GlDevice::Impl::ProgramFor(const Shader& shader, int pass, std::string* error) {
+  if (shader.index < 0 || pass < 0 || pass >= shader.passCount()) return nullptr;
+  if (programs.size() <= static_cast<size_t>(shader.index)) programs.resize(static_cast<size_t>(shader.index) + 1);
+  std::vector<Program>& passes = programs[static_cast<size_t>(shader.index)];
+  if (passes.size() < static_cast<size_t>(shader.passCount())) passes.resize(static_cast<size_t>(shader.passCount()));
+  Program& prog = passes[static_cast<size_t>(pass)];
+  if (prog.tried) return prog.id ? &prog : nullptr;
+  prog.tried = true;
+  const ShaderPass& src = shader.passes[static_cast<size_t>(pass)];
+  if (!src.vertex || !src.fragment) return nullptr;
+  const std::string name = shader.name + "#" + std::to_string(pass);
+  GLuint vs = Compile(GL_VERTEX_SHADER, src.vertex, name, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, src.fragment, name, error);
   GLuint id = glCreateProgram();
   glAttachShader(id, vs);
   glAttachShader(id, fs);
@@ -125,7 +140,9 @@ Program* GlDevice::Impl::GetProgram(const std::string& key, const gl::ProgramSou
   if (!ok) {
     char log[2048] = {};
     glGetProgramInfoLog(id, sizeof log, nullptr, log);
-    Debug::LogWarningOnce("glsl-link:" + key, "render", "shader \"" + key + "\" failed to link: " + log);
+    std::string what = "shader \"" + name + "\" failed to link: " + log;
+    if (error && error->empty()) *error = what;
+    Debug::LogWarningOnce("glsl-link:" + name, "render", what);
     glDeleteProgram(id);
     return nullptr;
   }
@@ -135,26 +152,21 @@ Program* GlDevice::Impl::GetProgram(const std::string& key, const gl::ProgramSou
   return &prog;
 }
 
-Program* GlDevice::Impl::ProgramFor(const Shader& shader, int pass) {
-  return GetProgram(shader.name + "#" + std::to_string(pass), gl::SourceFor(shader.name, pass));
-}
-
-GpuMesh* GlDevice::Impl::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
-  GpuMesh& g = meshes[mesh.get()];
+GpuMesh* GlDevice::Impl::MeshFor(const Mesh& mesh) {
+  GpuMesh& g = meshes[&mesh];
   g.lastUsedFrame = frame;
-  if (g.vao && g.source.lock() == mesh && g.version == mesh->version()) return &g;
+  if (g.vao && g.version == mesh.version()) return &g;
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
   }
-  g.source = mesh;
-  g.version = mesh->version();
-  const auto& v = mesh->vertices();
-  const auto& n = mesh->normals();
-  const auto& uv = mesh->uv();
-  const auto& col = mesh->colors();
-  const auto& bw = mesh->boneWeights();
+  g.version = mesh.version();
+  const auto& v = mesh.vertices();
+  const auto& n = mesh.normals();
+  const auto& uv = mesh.uv();
+  const auto& col = mesh.colors();
+  const auto& bw = mesh.boneWeights();
   g.hasColors = col.size() == v.size();
   std::vector<float> data(v.size() * kMeshFloats, 0.0f);
   for (size_t i = 0; i < v.size(); ++i) {
@@ -177,8 +189,8 @@ GpuMesh* GlDevice::Impl::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
   }
   std::vector<uint32_t> indices;
   g.submeshes.clear();
-  for (int s = 0; s < mesh->subMeshCount(); ++s) {
-    const auto& t = mesh->GetTriangles(s);
+  for (int s = 0; s < mesh.subMeshCount(); ++s) {
+    const auto& t = mesh.GetTriangles(s);
     g.submeshes.emplace_back(indices.size(), t.size());
     indices.insert(indices.end(), t.begin(), t.end());
   }
@@ -248,12 +260,12 @@ void GlDevice::Impl::ApplyBlend(BlendMode b, bool zWrite) {
   glDepthMask(zWrite ? GL_TRUE : GL_FALSE);
 }
 
-void GlDevice::Impl::ApplyMaterial(Program& p, const Material* m, int& unit, const SceneView& view) {
+void GlDevice::Impl::ApplyMaterial(Program& p, const Material* m, int& unit, const SceneView& view, bool skipMainTex) {
   // Defaults first: uniforms keep old values across draws otherwise.
   auto setF = [&](const char* n, float v) {
     if (GLint l = p.Loc(n); l >= 0) glUniform1f(l, v);
   };
-  auto setV = [&](const std::string& n, const Vector4& v) {
+  auto setV = [&](std::string_view n, const Vector4& v) {
     if (GLint l = p.Loc(n); l >= 0) glUniform4f(l, v.x, v.y, v.z, v.w);
   };
   setV("_Color", {1, 1, 1, 1});
@@ -271,6 +283,7 @@ void GlDevice::Impl::ApplyMaterial(Program& p, const Material* m, int& unit, con
   for (const auto& [n, v] : m->matrices())
     if (GLint l = p.Loc(n); l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, &v[0][0]);
   for (const auto& [n, t] : m->textures()) {
+    if (skipMainTex && n == "_MainTex") continue;
     GLint l = p.Loc(n);
     if (l < 0) continue;
     glActiveTexture(GL_TEXTURE0 + unit);
@@ -278,7 +291,9 @@ void GlDevice::Impl::ApplyMaterial(Program& p, const Material* m, int& unit, con
     glUniform1i(l, unit++);
     ++stats->textureBinds;
     if (n == "_MainTex") setF("u_HasMainTex", 1.0f);
-    if (GLint ts = p.Loc(n + "_TexelSize"); ts >= 0)
+    char texelSize[96];
+    std::snprintf(texelSize, sizeof texelSize, "%s_TexelSize", n.c_str());
+    if (GLint ts = p.Loc(texelSize); ts >= 0)
       glUniform4f(ts, 1.0f / static_cast<float>(t->width()), 1.0f / static_cast<float>(t->height()),
                   static_cast<float>(t->width()), static_cast<float>(t->height()));
   }
@@ -343,8 +358,9 @@ GlDevice::GlDevice() : impl_(std::make_unique<Impl>()) {
 
 GlDevice::~GlDevice() {
   Impl& d = *impl_;
-  for (auto& [k, p] : d.programs)
-    if (p.id) glDeleteProgram(p.id);
+  for (auto& passes : d.programs)
+    for (Program& p : passes)
+      if (p.id) glDeleteProgram(p.id);
   for (auto& [k, m] : d.meshes) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -372,15 +388,26 @@ std::string GlDevice::description() const {
   return std::string(v ? v : "?") + " (" + (r ? r : "?") + ")";
 }
 
+std::vector<std::string> GlDevice::BuildAllShaders() {
+  std::vector<std::string> failures;
+  for (const Shader& shader : Shader::All())
+    for (int pass = 0; pass < shader.passCount(); ++pass) {
+      std::string error;
+      if (!impl_->ProgramFor(shader, pass, &error))
+        failures.push_back(error.empty() ? shader.name + "#" + std::to_string(pass) + ": no sources" : error);
+    }
+  return failures;
+}
+
 void GlDevice::BeginFrame() {
   GraphicsDevice::BeginFrame();
   Impl& d = *impl_;
   ++d.frame;
   d.sceneDepthTex = 0;
-  // Meshes whose data is gone are freed now and then.
+  // Meshes not drawn for a while are freed now and then (uploaded again if they come back).
   if (d.frame % 120 == 0) {
     for (auto it = d.meshes.begin(); it != d.meshes.end();) {
-      if (it->second.source.expired() && d.frame - it->second.lastUsedFrame > 60) {
+      if (d.frame - it->second.lastUsedFrame > kMeshKeepFrames) {
         glDeleteVertexArrays(1, &it->second.vao);
         glDeleteBuffers(1, &it->second.vbo);
         glDeleteBuffers(1, &it->second.ibo);
@@ -447,7 +474,7 @@ void GlDevice::DestroyTarget(RenderTexture& rt) {
   rt.deviceHandle = 0;
 }
 
-void GlDevice::RenderScene(RenderTexture& target, const SceneView& view, const std::vector<DrawItem>& items) {
+void GlDevice::RenderScene(RenderTexture& target, const SceneView& view, std::span<const DrawItem> items) {
   Impl& d = *impl_;
   Matrix4x4 viewProj = view.projection * view.view;
   glEnable(GL_DEPTH_TEST);
@@ -461,27 +488,28 @@ void GlDevice::RenderScene(RenderTexture& target, const SceneView& view, const s
     if (!item.dynamicVertices.empty()) {
       glBindVertexArray(d.dynamicVao);
       glBindBuffer(GL_ARRAY_BUFFER, d.dynamicVbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(item.dynamicVertices.size() * sizeof(float)),
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(item.dynamicVertices.size_bytes()),
                    item.dynamicVertices.data(), GL_STREAM_DRAW);
       glVertexAttrib3f(1, 0, 0, -1);
       const Matrix4x4 id(1.0f);
       for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(6 + c, &id[static_cast<int>(c)][0]);
       if (GLint l = p.Loc("u_Skinned"); l >= 0) glUniform1i(l, 0);
-      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(item.dynamicVertices.size() / 9));
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(item.dynamicVertices.size()));
       ++stats_.drawCalls;
       stats_.triangles += tris;
       return;
     }
-    GpuMesh* g = d.MeshFor(item.mesh);
+    GpuMesh* g = d.MeshFor(*item.mesh);
     auto [first, count] = g->submeshes[static_cast<size_t>(item.submesh)];
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(item.instances.size() * sizeof(Matrix4x4)),
-                 item.instances.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(item.instances.size_bytes()), item.instances.data(),
+                 GL_STREAM_DRAW);
     glBindVertexArray(g->vao);
-    if (GLint l = p.Loc("u_Skinned"); l >= 0) glUniform1i(l, item.skin ? 1 : 0);
-    if (item.skin && !item.skin->empty())
+    const bool skinned = !item.skin.empty();
+    if (GLint l = p.Loc("u_Skinned"); l >= 0) glUniform1i(l, skinned ? 1 : 0);
+    if (skinned)
       if (GLint l = p.Loc("u_Bones[0]"); l >= 0)
-        glUniformMatrix4fv(l, static_cast<GLsizei>(item.skin->size()), GL_FALSE, &(*item.skin)[0][0][0]);
+        glUniformMatrix4fv(l, static_cast<GLsizei>(item.skin.size()), GL_FALSE, &item.skin[0][0][0]);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(first * sizeof(uint32_t)),
                             static_cast<GLsizei>(item.instances.size()));
@@ -489,10 +517,13 @@ void GlDevice::RenderScene(RenderTexture& target, const SceneView& view, const s
     stats_.triangles += tris * static_cast<int>(item.instances.size());
   };
 
-  // Shadow map from the light.
+  // Shadow map from the light: the shadow items come first.
   bool shadows = view.hasLight && view.shadows;
+  size_t colourStart = 0;
+  while (colourStart < items.size() && items[colourStart].pass == DrawPass::Shadow) ++colourStart;
   if (shadows) {
-    Program* sp = d.GetProgram("ShadowDepth", gl::InternalSource("ShadowDepth"));
+    static const Shader* depth = Shader::Find("ShadowDepth");
+    Program* sp = depth ? d.ProgramFor(*depth, 0) : nullptr;
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glDepthMask(GL_TRUE);
@@ -505,8 +536,8 @@ void GlDevice::RenderScene(RenderTexture& target, const SceneView& view, const s
       glUseProgram(sp->id);
       glUniformMatrix4fv(sp->Loc("u_ViewProj"), 1, GL_FALSE, &view.lightViewProjection[0][0]);
       glUniformMatrix4fv(sp->Loc("u_LightViewProj"), 1, GL_FALSE, &view.lightViewProjection[0][0]);
-      for (const DrawItem& item : items)
-        if (item.castShadows && item.mesh) draw(*sp, item);
+      for (const DrawItem& item : items.first(colourStart))
+        if (item.mesh) draw(*sp, item);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
@@ -522,7 +553,8 @@ void GlDevice::RenderScene(RenderTexture& target, const SceneView& view, const s
   Vector3 lightColor(ToLinear(view.lightColor.r), ToLinear(view.lightColor.g), ToLinear(view.lightColor.b));
   const Shader* lastShader = nullptr;
   Program* p = nullptr;
-  for (const DrawItem& item : items) {
+  for (const DrawItem& item : items.subspan(colourStart)) {
+    if (!item.material) continue;
     const Shader& shader = item.material->shader();
     if (&shader != lastShader) {
       lastShader = &shader;
@@ -597,13 +629,7 @@ void GlDevice::Blit(RenderTexture* src, RenderTexture& dst, const Material* mate
     glUniform1i(l, unit++);
     ++stats_.textureBinds;
   }
-  if (material) {
-    Material m(*material);
-    m.SetTexture("_MainTex", nullptr);  // the source wins
-    d.ApplyMaterial(*p, &m, unit, view);
-  } else {
-    d.ApplyMaterial(*p, nullptr, unit, view);
-  }
+  d.ApplyMaterial(*p, material, unit, view, /*skipMainTex=*/true);  // the source wins
   glUniform1f(p->Loc("u_OutputGamma"), dst.isScreen() ? 1.0f : 0.0f);
   glBindVertexArray(d.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -616,7 +642,8 @@ void GlDevice::Blit(RenderTexture* src, RenderTexture& dst, const Material* mate
 void GlDevice::DrawOverlay(RenderTexture& target, const OverlayQueue& overlay) {
   Impl& d = *impl_;
   if (overlay.batches().empty()) return;
-  Program* p = d.GetProgram("Overlay", gl::InternalSource("Overlay"));
+  static const Shader* overlayShader = Shader::Find("Overlay");
+  Program* p = overlayShader ? d.ProgramFor(*overlayShader, 0) : nullptr;
   if (!p) return;
   d.BindTarget(target);
   glDisable(GL_DEPTH_TEST);

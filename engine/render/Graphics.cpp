@@ -15,7 +15,7 @@ void Graphics::Blit(RenderTexture* src, RenderTexture* dst, const Material* mate
   World* w = World::Current();
   assert(w && "Blit needs a current world");
   auto& rs = w->System<RenderSystem>();
-  if (material && (pass < 0 || pass >= material->shader().passCount)) {
+  if (material && (pass < 0 || pass >= material->shader().passCount())) {
     Debug::LogWarningOnce("blit-pass:" + material->shader().name, "render",
                           "shader \"" + material->shader().name + "\" has no pass " + std::to_string(pass));
     pass = 0;

@@ -3,6 +3,7 @@
 // window installs, and the headless recorder (the default) that keeps the same calls with
 // their sizes so passes and statistics are testable without a GPU.
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,17 +25,32 @@ struct DrawStats {
   int renderTextures = 0;  // alive at the end of the frame
 };
 
+// The pass a draw belongs to. The draw list is sorted by pass: the light's shadow map first,
+// then opaque draws (front to back is not needed: by shader and material, so state changes
+// are few), then transparent ones far to near.
+enum class DrawPass : uint8_t { Shadow, Opaque, Transparent };
+
+// A particle vertex: world-space position, uv, colour.
+struct DynamicVertex {
+  Vector3 position;
+  Vector2 uv;
+  Color color;
+};
+
 // One draw: a mesh's submesh with one material, for each instance matrix (instanced when
-// there are several), or a skinned mesh with its bone matrices.
+// there are several), or a skinned mesh with its bone matrices, or a list of particle
+// triangles. Lifetime: the pointers and spans point into the render system's per-frame
+// storage and the renderers' own data; they are valid during the RenderScene call they are
+// handed to (and until the next BuildDrawList), never later.
 struct DrawItem {
-  std::shared_ptr<const Mesh> mesh;  // null with dynamicVertices
+  DrawPass pass = DrawPass::Opaque;
+  const Mesh* mesh = nullptr;  // null with dynamicVertices
   int submesh = 0;
-  const Material* material = nullptr;
-  std::vector<Matrix4x4> instances;
-  const std::vector<Matrix4x4>* skin = nullptr;  // bone matrices, or null
-  bool castShadows = true;
-  // Particles: a triangle list of world-space (position, uv, colour) vertices, 9 floats each.
-  std::vector<float> dynamicVertices;
+  const Material* material = nullptr;  // null in the shadow pass: depth needs none
+  std::span<const Matrix4x4> instances;
+  std::span<const Matrix4x4> skin;  // bone matrices of a skinned mesh, else empty
+  std::span<const DynamicVertex> dynamicVertices;  // a triangle list
+  // Triangles of one instance.
   int triangleCount() const;
 };
 
@@ -54,8 +70,8 @@ struct SceneView {
   float shadowStrength = 0.8f;
   float shadowBias = 0.002f;
   Matrix4x4 lightViewProjection{1.0f};
-  // Global shader vectors and floats.
-  std::vector<std::pair<std::string, Vector4>> globals;
+  // Global shader vectors and floats (the render system's, valid for the frame).
+  std::span<const std::pair<std::string, Vector4>> globals;
 };
 
 class GraphicsDevice {
@@ -67,8 +83,10 @@ class GraphicsDevice {
   virtual void EndFrame() {}
   virtual void CreateTarget(RenderTexture& rt) = 0;
   virtual void DestroyTarget(RenderTexture& rt) = 0;
-  // Draws the items (opaque ones first, as given) into target, clearing it first.
-  virtual void RenderScene(RenderTexture& target, const SceneView& view, const std::vector<DrawItem>& items) = 0;
+  // Clears target and draws the items, sorted by pass as the render system builds them:
+  // shadow items into the light's depth map (when view.shadows), then the others into target.
+  // Every item is one draw call, instanced or not.
+  virtual void RenderScene(RenderTexture& target, const SceneView& view, std::span<const DrawItem> items) = 0;
   virtual void Blit(RenderTexture* src, RenderTexture& dst, const Material* material, int pass,
                     const SceneView& view) = 0;
   virtual void DrawOverlay(RenderTexture& target, const OverlayQueue& overlay) = 0;

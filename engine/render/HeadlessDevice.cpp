@@ -26,18 +26,14 @@ void HeadlessDevice::DestroyTarget(RenderTexture& rt) {
   --alive_;
 }
 
-void HeadlessDevice::RenderScene(RenderTexture& target, const SceneView& view, const std::vector<DrawItem>& items) {
-  // Same accounting as the GL backend: a shadow draw per casting item, then a colour draw.
+void HeadlessDevice::RenderScene(RenderTexture& target, const SceneView& view, std::span<const DrawItem> items) {
+  // Same accounting as the GL backend: one call an item, shadow items only with shadows on.
   for (const DrawItem& item : items) {
+    if (item.pass == DrawPass::Shadow && !view.shadows) continue;
     int instances = static_cast<int>(item.instances.size());
-    int tris = item.triangleCount() * (instances > 0 ? instances : 1);
-    if (view.shadows && item.castShadows) {
-      ++stats_.drawCalls;
-      stats_.triangles += tris;
-    }
     ++stats_.drawCalls;
-    stats_.triangles += tris;
-    stats_.textureBinds += static_cast<int>(item.material->textures().size()) + (view.shadows ? 1 : 0);
+    stats_.triangles += item.triangleCount() * (instances > 0 ? instances : 1);
+    if (item.material) stats_.textureBinds += static_cast<int>(item.material->textures().size()) + (view.shadows ? 1 : 0);
   }
   scenes_.push_back({target.width(), target.height(), target.isScreen(), view.depthTexture, static_cast<int>(items.size())});
 }

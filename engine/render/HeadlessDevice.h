@@ -1,6 +1,6 @@
 #pragma once
 // The recording device: no GPU. Counts draws like a real backend would (one call per item,
-// instanced or not) and keeps every blit with its sizes for tests.
+// instanced or not, shadow items included) and keeps every blit with its sizes for tests.
 #include <string>
 #include <vector>
 
@@ -29,7 +29,7 @@ class HeadlessDevice : public GraphicsDevice {
   void BeginFrame() override;
   void CreateTarget(RenderTexture& rt) override;
   void DestroyTarget(RenderTexture& rt) override;
-  void RenderScene(RenderTexture& target, const SceneView& view, const std::vector<DrawItem>& items) override;
+  void RenderScene(RenderTexture& target, const SceneView& view, std::span<const DrawItem> items) override;
   void Blit(RenderTexture* src, RenderTexture& dst, const Material* material, int pass, const SceneView& view) override;
   void DrawOverlay(RenderTexture& target, const OverlayQueue& overlay) override;
   std::vector<uint8_t> ReadPixels(RenderTexture&) override { return {}; }

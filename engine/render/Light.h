@@ -7,7 +7,8 @@ namespace engine {
 enum class LightType : uint8_t { Directional };
 enum class LightShadows : uint8_t { None, Hard, Soft };
 
-// A directional light shining along its object's +z. The first enabled one lights the scene.
+// A directional light shining along its object's +z. The first enabled one (in creation
+// order) lights the scene; lights register with the render system while enabled.
 class Light : public Component {
  public:
   LightType type = LightType::Directional;
@@ -20,6 +21,9 @@ class Light : public Component {
   // Scene-wide ambient term and rim light, carried by the light for want of a render settings object.
   Color ambient = Color(0.22f, 0.25f, 0.32f);
   Color rim = Color(0.35f, 0.4f, 0.5f);
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

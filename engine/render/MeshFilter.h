@@ -6,7 +6,9 @@
 
 namespace engine {
 
-// Holds the mesh an object draws (with a MeshRenderer) or is gathered from (navigation).
+// Holds the mesh an object draws (with a MeshRenderer) or is gathered from (navigation); the
+// parts of a merged figure keep theirs as the part's shape. Header only: navigation reads it
+// without linking the renderer.
 class MeshFilter : public Component {
  public:
   // The shared mesh: edits reach every filter that shares it.

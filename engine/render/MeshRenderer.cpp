@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -52,6 +55,36 @@ const Material* Renderer::MaterialForSubmesh(int submesh) const {
 void Renderer::OnEnable() { world().System<RenderSystem>().Register(this); }
 void Renderer::OnDisable() {
   if (auto* rs = world().FindSystem<RenderSystem>()) rs->Unregister(this);
+}
+
+void MeshRenderer::OnEnable() {
+  filter_ = GetComponent<MeshFilter>();
+  componentsAtLookup_ = gameObject().components().size();
+  Renderer::OnEnable();
+}
+
+bool MeshRenderer::Gather(RendererDraw& out) {
+  MeshFilter* filter = filter_.get();
+  if (!filter && gameObject().components().size() != componentsAtLookup_) {
+    filter_ = filter = GetComponent<MeshFilter>();
+    componentsAtLookup_ = gameObject().components().size();
+  }
+  const Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;
+  if (!mesh || mesh->empty()) return false;
+  const Transform& t = transform();
+  const Matrix4x4& model = t.localToWorldMatrix();
+  // Scenery never moves: its bounds are computed once.
+  if (mesh != boundsMesh_ || mesh->version() != boundsMeshVersion_ || t.version() != boundsTransformVersion_) {
+    bounds_ = TransformBounds(mesh->bounds(), model);
+    boundsMesh_ = mesh;
+    boundsMeshVersion_ = mesh->version();
+    boundsTransformVersion_ = t.version();
+  }
+  out.mesh = mesh;
+  out.model = &model;
+  out.skin = {};
+  out.bounds = bounds_;
+  return true;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // left), in draw order; the renderer draws them over the scene after post-render passes.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -29,23 +30,35 @@ struct OverlayBatch {
   int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
 };
 
+// Filled and cleared every frame; its batches keep their storage, so a steady frame
+// allocates nothing.
 class OverlayQueue {
  public:
-  void Clear() { batches_.clear(); }
+  void Clear();
   // Appends to the last batch when it uses the same image and clip, else starts a new one.
   OverlayBatch& Batch(const std::shared_ptr<const OverlayImage>& image);
-  const std::vector<OverlayBatch>& batches() const { return batches_; }
+  std::span<const OverlayBatch> batches() const { return {batches_.data(), used_}; }
 
  private:
-  std::vector<OverlayBatch> batches_;
+  std::vector<OverlayBatch> batches_;  // the first used_ are this frame's
+  size_t used_ = 0;
 };
 
-inline OverlayBatch& OverlayQueue::Batch(const std::shared_ptr<const OverlayImage>& image) {
-  if (batches_.empty() || batches_.back().image != image || batches_.back().clipW != 0) {
-    batches_.emplace_back();
-    batches_.back().image = image;
+inline void OverlayQueue::Clear() {
+  for (size_t i = 0; i < used_; ++i) {
+    batches_[i].vertices.clear();
+    batches_[i].image.reset();
   }
-  return batches_.back();
+  used_ = 0;
+}
+
+inline OverlayBatch& OverlayQueue::Batch(const std::shared_ptr<const OverlayImage>& image) {
+  if (used_ > 0 && batches_[used_ - 1].image == image && batches_[used_ - 1].clipW == 0) return batches_[used_ - 1];
+  if (used_ == batches_.size()) batches_.emplace_back();
+  OverlayBatch& b = batches_[used_++];
+  b.image = image;
+  b.clipX = b.clipY = b.clipW = b.clipH = 0;
+  return b;
 }
 
 }  // namespace engine

@@ -109,7 +109,6 @@ float ParticleSystem::SizeAt(const Particle& p) const {
 }
 
 void ParticleSystem::BuildQuads(const Vector3& right, const Vector3& up, std::vector<Vertex>& out) const {
-  out.reserve(out.size() + particles_.size() * 6);
   for (const Particle& p : particles_) {
     Vector3 c = ParticleWorldPosition(p);
     float h = SizeAt(p) * 0.5f;

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Random.h"
 #include "engine/math/Color.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -67,12 +68,8 @@ class ParticleSystem : public Component {
   Color ColorAt(const Particle& p) const;
   float SizeAt(const Particle& p) const;
 
-  // Camera-facing quads into a vertex list (position, uv, colour a vertex; 6 a particle).
-  struct Vertex {
-    Vector3 position;
-    Vector2 uv;
-    Color color;
-  };
+  // Appends camera-facing quads to a vertex list (6 vertices a particle).
+  using Vertex = DynamicVertex;
   void BuildQuads(const Vector3& cameraRight, const Vector3& cameraUp, std::vector<Vertex>& out) const;
 
   void OnCreate() override;

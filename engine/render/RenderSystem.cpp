@@ -2,25 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/HeadlessDevice.h"
 #include "engine/render/Light.h"
-#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Shader.h"
-#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine {
 
 int DrawItem::triangleCount() const {
   if (mesh) return static_cast<int>(mesh->GetTriangles(submesh).size() / 3);
-  return static_cast<int>(dynamicVertices.size() / 27);
+  return static_cast<int>(dynamicVertices.size() / 3);
 }
 
 RenderSystem::RenderSystem(World& world) : world_(world), device_(std::make_unique<HeadlessDevice>()) {
@@ -95,6 +94,7 @@ void RenderSystem::SetGlobalVector(std::string_view name, const Vector4& v) {
       return;
     }
   globals_.emplace_back(std::string(name), v);
+  view_.globals = globals_;  // a post pass may add one mid-frame: the view must not dangle
 }
 
 Vector4 RenderSystem::GetGlobalVector(std::string_view name) const {
@@ -103,127 +103,190 @@ Vector4 RenderSystem::GetGlobalVector(std::string_view name) const {
   return Vector4(0);
 }
 
-void RenderSystem::Register(Renderer* r) {
-  if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end()) renderers_.push_back(r);
-}
-void RenderSystem::Unregister(Renderer* r) { std::erase(renderers_, r); }
-void RenderSystem::Register(ParticleSystem* p) {
-  if (std::find(particles_.begin(), particles_.end(), p) == particles_.end()) particles_.push_back(p);
-}
-void RenderSystem::Unregister(ParticleSystem* p) { std::erase(particles_, p); }
-
-void RenderSystem::OnSceneUnload() {
-  // Components unregister as they are disabled; globals belong to the scene.
-  globals_.clear();
-}
-
 namespace {
 
-struct BatchKey {
-  const Mesh* mesh;
-  int submesh;
-  uint64_t material;
-  bool shadows;
-  bool operator==(const BatchKey&) const = default;
-};
-struct BatchKeyHash {
-  size_t operator()(const BatchKey& k) const {
-    size_t h = std::hash<const void*>()(k.mesh);
-    h ^= std::hash<uint64_t>()(k.material) + 0x9e3779b9 + (h << 6) + (h >> 2);
-    return h ^ (static_cast<size_t>(k.submesh) << 1) ^ (k.shadows ? 1u : 0u);
-  }
-};
+template <class T>
+void AddOnce(std::vector<T*>& list, T* item) {
+  if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
 
-Vector3 ItemCenter(const DrawItem& item) {
-  if (item.dynamicVertices.size() >= 3) return {item.dynamicVertices[0], item.dynamicVertices[1], item.dynamicVertices[2]};
-  if (item.instances.empty()) return vec3::zero;
-  Vector3 c = item.mesh ? item.mesh->bounds().center : vec3::zero;
-  return MultiplyPoint3x4(item.instances[0], c);
+// Keeps the list in creation order whatever the order of enabling.
+template <class T>
+void AddInCreationOrder(std::vector<T*>& list, T* item) {
+  if (std::find(list.begin(), list.end(), item) != list.end()) return;
+  auto at = std::upper_bound(list.begin(), list.end(), item,
+                             [](const T* a, const T* b) { return a->instanceId() < b->instanceId(); });
+  list.insert(at, item);
 }
 
 }  // namespace
 
-void RenderSystem::BuildDrawList(const Camera& camera, std::vector<DrawItem>& out) {
-  out.clear();
-  std::unordered_map<BatchKey, size_t, BatchKeyHash> batches;
-  std::vector<DrawItem> transparent;
+void RenderSystem::Register(Renderer* r) { AddOnce(renderers_, r); }
+void RenderSystem::Unregister(Renderer* r) { std::erase(renderers_, r); }
+void RenderSystem::Register(ParticleSystem* p) { AddOnce(particles_, p); }
+void RenderSystem::Unregister(ParticleSystem* p) { std::erase(particles_, p); }
+void RenderSystem::Register(Camera* c) { AddInCreationOrder(cameras_, c); }
+void RenderSystem::Unregister(Camera* c) { std::erase(cameras_, c); }
+void RenderSystem::Register(Light* l) { AddInCreationOrder(lights_, l); }
+void RenderSystem::Unregister(Light* l) { std::erase(lights_, l); }
 
-  auto add = [&](const std::shared_ptr<const Mesh>& mesh, int submesh, const Material* mat, const Matrix4x4& m,
-                 const std::vector<Matrix4x4>* skin, bool castShadows) {
-    if (!mat) mat = defaultMaterial_.get();
-    bool shadows = castShadows && mat->shader().castsShadows;
-    bool opaque = mat->renderQueue() < 2500;
-    if (opaque && !skin) {
-      BatchKey key{mesh.get(), submesh, mat->id(), shadows};
-      auto [it, fresh] = batches.try_emplace(key, out.size());
-      if (fresh) {
-        DrawItem item;
-        item.mesh = mesh;
-        item.submesh = submesh;
-        item.material = mat;
-        item.castShadows = shadows;
-        out.push_back(std::move(item));
-      }
-      out[it->second].instances.push_back(m);
-      return;
-    }
-    DrawItem item;
-    item.mesh = mesh;
-    item.submesh = submesh;
-    item.material = mat;
-    item.castShadows = shadows;
-    item.skin = skin;
-    item.instances.push_back(m);
-    (opaque ? out : transparent).push_back(std::move(item));
-  };
+Camera* RenderSystem::mainCamera() const {
+  for (Camera* c : cameras_)
+    if (c->CompareTag("MainCamera")) return c;
+  return cameras_.empty() ? nullptr : cameras_.front();
+}
 
+void RenderSystem::OnSceneUnload() {
+  // Components unregister as they are disabled; globals belong to the scene.
+  globals_.clear();
+  view_.globals = {};
+}
+
+namespace {
+
+// The packed sort key: pass (2 bits), render queue (12), then for opaque and shadow draws the
+// shader (8), material (20) and mesh (22) so that state changes are few and equal draws end up
+// side by side; for transparent ones the distance from the eye, far first. Fields are cut to
+// their bits, so equal keys are told apart by the entries' exact fields.
+uint64_t PackKey(DrawPass pass, int queue, uint64_t shader, uint64_t material, const Mesh* mesh) {
+  uint64_t q = static_cast<uint64_t>(std::clamp(queue, 0, 4095));
+  uint64_t m = (reinterpret_cast<uintptr_t>(mesh) >> 4) & 0x3fffff;
+  return static_cast<uint64_t>(pass) << 62 | q << 50 | (shader & 0xff) << 42 | (material & 0xfffff) << 22 | m;
+}
+
+uint64_t PackTransparentKey(int queue, float squaredDistance) {
+  uint32_t bits;
+  float d = std::max(squaredDistance, 0.0f);
+  std::memcpy(&bits, &d, sizeof bits);  // a positive float's bits order like the float
+  uint64_t q = static_cast<uint64_t>(std::clamp(queue, 0, 4095));
+  return static_cast<uint64_t>(DrawPass::Transparent) << 62 | q << 50 | static_cast<uint64_t>(~bits) << 18;
+}
+
+}  // namespace
+
+std::span<const DrawItem> RenderSystem::BuildDrawList(const Camera& camera) {
+  FillView(camera);
+  gathered_.clear();
+  entries_.clear();
+  particleVertices_.clear();
+  GatherRenderers();
+  GatherParticles(camera);
+  std::sort(entries_.begin(), entries_.end(), [](const DrawEntry& a, const DrawEntry& b) {
+    if (a.key != b.key) return a.key < b.key;
+    if (a.materialId != b.materialId) return a.materialId < b.materialId;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.submesh != b.submesh) return a.submesh < b.submesh;
+    return a.gathered < b.gathered;
+  });
+  MergeEntries();
+  return items_;
+}
+
+void RenderSystem::GatherRenderers() {
+  const Frustum view(view_.projection * view_.view);
+  const bool shadows = view_.hasLight && view_.shadows;
+  const Frustum shadowVolume(view_.lightViewProjection);
+  const Vector3 eye = view_.cameraPosition;
+  RendererDraw draw;
   for (Renderer* r : renderers_) {
-    if (!r->isActiveAndEnabled()) continue;
-    if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(r)) {
-      if (!skinned->sharedMesh || skinned->sharedMesh->empty()) continue;
-      const auto& skin = skinned->ComputeSkinMatrices();
-      for (int s = 0; s < skinned->sharedMesh->subMeshCount(); ++s)
-        add(skinned->sharedMesh, s, r->MaterialForSubmesh(s), Matrix4x4(1.0f), &skin, r->castShadows);
+    if (!r->Gather(draw)) continue;
+    bool seen = view.Intersects(draw.bounds);
+    bool casts = shadows && r->castShadows && shadowVolume.Intersects(draw.bounds);
+    if (!seen && !casts) continue;
+    const uint32_t index = static_cast<uint32_t>(gathered_.size());
+    Gathered& g = gathered_.emplace_back();
+    g.model = draw.model ? *draw.model : Matrix4x4(1.0f);
+    g.skin = draw.skin;
+    const bool skinned = !draw.skin.empty();
+    const float distance = SqrMagnitude(draw.bounds.center - eye);
+    for (int s = 0; s < draw.mesh->subMeshCount(); ++s) {
+      if (draw.mesh->GetTriangles(s).empty()) continue;
+      const Material* mat = r->MaterialForSubmesh(s);
+      if (!mat) mat = defaultMaterial_.get();
+      DrawEntry e;
+      e.mesh = draw.mesh;
+      e.submesh = s;
+      e.gathered = index;
+      e.skinned = skinned;
+      if (casts && mat->shader().castsShadows) {
+        e.pass = DrawPass::Shadow;
+        e.key = PackKey(DrawPass::Shadow, 0, 0, 0, draw.mesh);
+        entries_.push_back(e);
+      }
+      if (!seen) continue;
+      const int queue = mat->renderQueue();
+      e.material = mat;
+      e.materialId = mat->id();
+      if (queue < 2500) {
+        e.pass = DrawPass::Opaque;
+        e.key = PackKey(DrawPass::Opaque, queue, static_cast<uint64_t>(mat->shader().index), mat->id(), draw.mesh);
+      } else {
+        e.pass = DrawPass::Transparent;
+        e.key = PackTransparentKey(queue, distance);
+      }
+      entries_.push_back(e);
+    }
+  }
+}
+
+void RenderSystem::GatherParticles(const Camera& camera) {
+  const Vector3 right = camera.transform().right(), up = camera.transform().up(), eye = view_.cameraPosition;
+  for (ParticleSystem* p : particles_) {
+    if (p->particleCount() == 0) continue;
+    Gathered& g = gathered_.emplace_back();
+    g.firstVertex = particleVertices_.size();
+    p->BuildQuads(right, up, particleVertices_);
+    g.vertexCount = particleVertices_.size() - g.firstVertex;
+    if (g.vertexCount == 0) {
+      gathered_.pop_back();
       continue;
     }
-    auto* filter = r->GetComponent<MeshFilter>();
-    if (!filter || !filter->sharedMesh() || filter->sharedMesh()->empty()) continue;
-    const Matrix4x4& m = r->transform().localToWorldMatrix();
-    const auto& mesh = filter->sharedMesh();
-    for (int s = 0; s < mesh->subMeshCount(); ++s)
-      if (!mesh->GetTriangles(s).empty()) add(mesh, s, r->MaterialForSubmesh(s), m, nullptr, r->castShadows);
+    DrawEntry e;
+    e.material = p->material ? p->material.get() : particleMaterial_.get();
+    e.materialId = e.material->id();
+    e.gathered = static_cast<uint32_t>(gathered_.size() - 1);
+    e.pass = DrawPass::Transparent;
+    // Particles sort by their first vertex: systems rarely overlap, so any point will do.
+    e.key = PackTransparentKey(e.material->renderQueue(), SqrMagnitude(particleVertices_[g.firstVertex].position - eye));
+    entries_.push_back(e);
   }
+}
 
-  Vector3 right = camera.transform().right(), up = camera.transform().up();
-  std::vector<ParticleSystem::Vertex> quads;
-  for (ParticleSystem* p : particles_) {
-    if (!p->isActiveAndEnabled() || p->particleCount() == 0) continue;
-    quads.clear();
-    p->BuildQuads(right, up, quads);
-    DrawItem item;
-    item.material = p->material ? p->material.get() : particleMaterial_.get();
-    item.castShadows = false;
-    item.dynamicVertices.reserve(quads.size() * 9);
-    for (const auto& v : quads)
-      item.dynamicVertices.insert(item.dynamicVertices.end(), {v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y,
-                                                              v.color.r, v.color.g, v.color.b, v.color.a});
-    item.instances.push_back(Matrix4x4(1.0f));
-    transparent.push_back(std::move(item));
+void RenderSystem::MergeEntries() {
+  items_.clear();
+  instances_.clear();
+  instances_.reserve(entries_.size());  // spans below point into it: it must not move
+  const DrawEntry* last = nullptr;
+  for (const DrawEntry& e : entries_) {
+    const Gathered& g = gathered_[e.gathered];
+    if (!e.mesh) {  // particles
+      DrawItem& item = items_.emplace_back();
+      item.pass = e.pass;
+      item.material = e.material;
+      item.dynamicVertices = {particleVertices_.data() + g.firstVertex, g.vertexCount};
+      last = nullptr;
+      continue;
+    }
+    // Equal neighbours draw as one instanced call; skinned meshes and transparent draws
+    // (which keep their far-to-near order one by one) never merge.
+    bool merge = last && e.pass == last->pass && e.pass != DrawPass::Transparent && !e.skinned && !last->skinned &&
+                 e.mesh == last->mesh && e.submesh == last->submesh &&
+                 (e.pass == DrawPass::Shadow || e.material == last->material);
+    instances_.push_back(g.model);
+    if (merge) {
+      DrawItem& item = items_.back();
+      item.instances = {item.instances.data(), item.instances.size() + 1};
+    } else {
+      DrawItem& item = items_.emplace_back();
+      item.pass = e.pass;
+      item.mesh = e.mesh;
+      item.submesh = e.submesh;
+      item.material = e.material;
+      item.instances = {&instances_.back(), 1};
+      item.skin = g.skin;
+    }
+    last = &e;
   }
-
-  // Opaque: by queue, then shader and material so state changes are few. Transparent: by
-  // queue, then far to near.
-  std::stable_sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.material->renderQueue() != b.material->renderQueue()) return a.material->renderQueue() < b.material->renderQueue();
-    if (&a.material->shader() != &b.material->shader()) return a.material->shader().name < b.material->shader().name;
-    return a.material->id() < b.material->id();
-  });
-  Vector3 eye = camera.transform().position();
-  std::stable_sort(transparent.begin(), transparent.end(), [&](const DrawItem& a, const DrawItem& b) {
-    if (a.material->renderQueue() != b.material->renderQueue()) return a.material->renderQueue() < b.material->renderQueue();
-    return SqrMagnitude(ItemCenter(a) - eye) > SqrMagnitude(ItemCenter(b) - eye);
-  });
-  for (auto& t : transparent) out.push_back(std::move(t));
 }
 
 void RenderSystem::FillView(const Camera& camera) {
@@ -235,13 +298,7 @@ void RenderSystem::FillView(const Camera& camera) {
   view_.depthTexture = (camera.depthTextureMode & kDepthTextureDepth) != 0;
   view_.globals = globals_;
 
-  Light* light = nullptr;
-  auto lights = world_.FindObjectsOfType<Light>();
-  for (auto it = lights.rbegin(); it != lights.rend(); ++it)
-    if ((*it)->isActiveAndEnabled()) {
-      light = *it;
-      break;
-    }
+  Light* light = mainLight();
   if (!light) return;
   view_.hasLight = true;
   Vector3 dir = Normalize(light->transform().forward());
@@ -278,11 +335,11 @@ void RenderSystem::FillView(const Camera& camera) {
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
-  FillView(camera);
-  BuildDrawList(camera, items_);
-  std::vector<Component*> post;
-  for (Component* c : camera.gameObject().GetComponents<Component>())
-    if ((c->hookMask() & kHookPostRender) && c->isActiveAndEnabled()) post.push_back(c);
+  BuildDrawList(camera);
+  std::vector<Component*>& post = postRender_;
+  post.clear();
+  for (const auto& c : camera.gameObject().components())
+    if ((c->hookMask() & kHookPostRender) && c->isActiveAndEnabled()) post.push_back(c.get());
 
   RenderTexture& out = screen();
   if (post.empty()) {
@@ -302,19 +359,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
 
 void RenderSystem::OnRender() {
   device_->BeginFrame();
-  Camera* camera = nullptr;
-  {
-    auto all = world_.FindObjectsOfType<Camera>();
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-      if (!(*it)->isActiveAndEnabled()) continue;
-      if ((*it)->CompareTag("MainCamera")) {
-        camera = *it;
-        break;
-      }
-      if (!camera) camera = *it;
-    }
-  }
-  if (camera) {
+  if (Camera* camera = mainCamera()) {
     RenderCamera(*camera);
   } else {
     view_ = SceneView{};
@@ -329,6 +374,7 @@ void RenderSystem::OnRender() {
   TrimPool();
   lastStats_ = device_->stats();
   lastStats_.renderTextures = static_cast<int>(pool_.size()) + 1;
+  if (lastStats_.drawCalls > busiestStats_.drawCalls) busiestStats_ = lastStats_;
 }
 
 }  // namespace engine

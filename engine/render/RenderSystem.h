@@ -1,13 +1,18 @@
 #pragma once
 // RenderSystem: draws the world once a frame, after the interface system has filled the
-// overlay queue (later in system_order). Per frame: gather enabled renderers and particle systems,
-// group them by mesh, submesh and material into instanced draws, render the main camera into
+// overlay queue (later in system_order). Cameras, lights, renderers and particle systems register
+// while enabled, so a frame never searches the scene. Per frame: the main camera's view and
+// the first light's shadow volume; each registered renderer's bounds culled against both
+// (shadow casters against the light's volume, so off-screen casters still cast); the
+// survivors filed into the draw list under a packed key (pass, queue, shader, material,
+// mesh) and sorted, equal neighbours merged into instanced draws; the scene rendered into
 // the screen (or, when the camera's object has post-render components, into a temporary HDR
-// target that those components pass along in order, the last writing the screen), then draw
-// the overlay and clear it.
+// target that those components pass along in order, the last writing the screen); then the
+// overlay, which is cleared. The draw list's storage is kept from frame to frame: a steady
+// frame allocates nothing.
 #include <memory>
+#include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -21,6 +26,7 @@ namespace engine {
 class Renderer;
 class ParticleSystem;
 class Camera;
+class Light;
 
 class RenderSystem : public WorldSystem {
  public:
@@ -50,20 +56,31 @@ class RenderSystem : public WorldSystem {
   void SetGlobalVector(std::string_view name, const Vector4& v);
   Vector4 GetGlobalVector(std::string_view name) const;
 
-  // Statistics of the last rendered frame.
+  // Statistics of the last rendered frame, and of the frame with the most draw calls so far.
   const DrawStats& stats() const { return lastStats_; }
+  const DrawStats& busiestStats() const { return busiestStats_; }
   int framesRendered() const { return frames_; }
   // The view the last frame was drawn with (for blits issued by post passes).
   const SceneView& currentView() const { return view_; }
 
-  // Renderers and particle systems register while enabled.
+  // Registered while enabled and active; lists keep creation order.
   void Register(Renderer* r);
   void Unregister(Renderer* r);
   void Register(ParticleSystem* p);
   void Unregister(ParticleSystem* p);
+  void Register(Camera* c);
+  void Unregister(Camera* c);
+  void Register(Light* l);
+  void Unregister(Light* l);
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  // The first camera tagged "MainCamera", else the first camera; null without one.
+  Camera* mainCamera() const;
+  // The light of the scene: the first registered one.
+  Light* mainLight() const { return lights_.empty() ? nullptr : lights_.front(); }
 
-  // Builds this frame's draw list for a camera (exposed for benchmarks and tests).
-  void BuildDrawList(const Camera& camera, std::vector<DrawItem>& out);
+  // Fills the view for a camera and builds its draw list (also used by benchmarks and tests).
+  // The items stay valid until the next call or the end of the frame.
+  std::span<const DrawItem> BuildDrawList(const Camera& camera);
 
  private:
   struct PoolEntry {
@@ -71,8 +88,28 @@ class RenderSystem : public WorldSystem {
     bool inUse = false;
     int lastUsedFrame = 0;
   };
+  // One renderer or particle system that survived culling this frame.
+  struct Gathered {
+    Matrix4x4 model{1.0f};
+    std::span<const Matrix4x4> skin;
+    size_t firstVertex = 0, vertexCount = 0;  // particles, in particleVertices_
+  };
+  // One submesh in one pass; sorted by key, then by the exact fields the key only abbreviates.
+  struct DrawEntry {
+    uint64_t key = 0;
+    uint64_t materialId = 0;
+    const Material* material = nullptr;
+    const Mesh* mesh = nullptr;
+    int submesh = 0;
+    uint32_t gathered = 0;  // index into gathered_, also the gather order
+    DrawPass pass = DrawPass::Opaque;
+    bool skinned = false;
+  };
   void RenderCamera(Camera& camera);
   void FillView(const Camera& camera);
+  void GatherRenderers();
+  void GatherParticles(const Camera& camera);
+  void MergeEntries();
   void TrimPool();
 
   World& world_;
@@ -83,11 +120,19 @@ class RenderSystem : public WorldSystem {
   std::vector<std::pair<std::string, Vector4>> globals_;
   std::vector<Renderer*> renderers_;        // enabled, in registration order
   std::vector<ParticleSystem*> particles_;  // enabled
+  std::vector<Camera*> cameras_;            // enabled, creation order
+  std::vector<Light*> lights_;              // enabled, creation order
+  // Per-frame storage, kept across frames.
+  std::vector<Gathered> gathered_;
+  std::vector<DrawEntry> entries_;
+  std::vector<Matrix4x4> instances_;
+  std::vector<DynamicVertex> particleVertices_;
   std::vector<DrawItem> items_;
+  std::vector<Component*> postRender_;
   std::shared_ptr<Material> defaultMaterial_;   // for renderers without one
   std::shared_ptr<Material> particleMaterial_;  // additive soft dots
   SceneView view_;
-  DrawStats lastStats_;
+  DrawStats lastStats_, busiestStats_;
   int frames_ = 0;
 };
 

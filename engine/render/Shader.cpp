@@ -1,6 +1,6 @@
 #include "engine/render/Shader.h"
 
-#include <array>
+#include <cassert>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -11,38 +11,48 @@ namespace engine {
 
 namespace {
 
-Shader Make(const char* name, BlendMode blend, bool zWrite, int queue, int passes, bool shadows) {
-  Shader s;
-  s.name = name;
-  s.blend = blend;
-  s.zWrite = zWrite;
-  s.renderQueue = queue;
-  s.passCount = passes;
-  s.castsShadows = shadows;
-  return s;
+std::deque<Shader>& Registry() {
+  static std::deque<Shader> shaders;
+  return shaders;
 }
 
-const std::array<Shader, 6>& Catalogue() {
-  static const std::array<Shader, 6> shaders = {
-      Make("Lit", BlendMode::Opaque, true, 2000, 1, true),
-      Make("Unlit", BlendMode::Opaque, true, 2000, 1, false),
-      Make("Transparent", BlendMode::Alpha, false, 3000, 1, false),
-      Make("Additive", BlendMode::Additive, false, 3000, 1, false),
-      Make("Blit", BlendMode::Opaque, false, 2000, 1, false),
-      Make("Bloom", BlendMode::Opaque, false, 2000, 5, false),
-  };
-  return shaders;
+const Shader& Add(Shader s) {
+  std::deque<Shader>& all = Registry();
+  s.index = static_cast<int>(all.size());
+  all.push_back(std::move(s));
+  return all.back();
+}
+
+// The built-ins go in before anything is looked up or added.
+std::deque<Shader>& Shaders() {
+  static const bool filled = [] {
+    for (Shader& s : BuiltInShaders()) Add(std::move(s));
+    return true;
+  }();
+  (void)filled;
+  return Registry();
 }
 
 }  // namespace
 
 const Shader* Shader::Find(std::string_view name) {
-  for (const Shader& s : Catalogue())
+  for (const Shader& s : Shaders())
     if (s.name == name) return &s;
   Debug::LogWarningOnce(std::string("shader:") + std::string(name), "render",
                         "unknown shader \"" + std::string(name) + "\"");
   return nullptr;
 }
+
+const Shader& Shader::Register(Shader shader) {
+  assert(!shader.name.empty() && !shader.passes.empty());
+  for (const Shader& s : Shaders()) {
+    assert(s.name != shader.name && "a shader of this name is already registered");
+    (void)s;
+  }
+  return Add(std::move(shader));
+}
+
+const std::deque<Shader>& Shader::All() { return Shaders(); }
 
 void Shader::SetGlobalVector(std::string_view name, const Vector4& value) {
   if (World* w = World::Current()) w->System<RenderSystem>().SetGlobalVector(name, value);

@@ -1,8 +1,10 @@
 #pragma once
 // SkinnedMeshRenderer: a mesh deformed on the GPU by bone transforms. Each vertex follows up
 // to four bones (Mesh::boneWeights, indices into bones); a jointed figure gives each part
-// one bone with weight 1. Mesh vertices are in the renderer object's space at bind time; a bind pose maps them into
-// its bone's space (bone world-to-local × renderer local-to-world).
+// one bone with weight 1. Mesh vertices are in the renderer object's space at bind time; a
+// bind pose maps them into its bone's space (bone world-to-local × renderer local-to-world).
+// Culled by the union of each bone's share of the mesh carried by that bone, so a figure
+// whose parts fly apart as a ragdoll is still bounded.
 #include <memory>
 #include <vector>
 
@@ -30,8 +32,16 @@ class SkinnedMeshRenderer : public Renderer {
   // Bone matrices for this frame (bone localToWorld × bind pose).
   const std::vector<Matrix4x4>& ComputeSkinMatrices();
 
+  bool Gather(RendererDraw& out) override;
+
  private:
+  // Each bone's share of the mesh, in mesh space (empty extents and unused when it has none).
+  void UpdateBoneBounds();
   std::vector<Matrix4x4> skin_;
+  std::vector<Bounds> boneBounds_;
+  std::vector<bool> boneUsed_;
+  const Mesh* boneBoundsMesh_ = nullptr;
+  uint64_t boneBoundsVersion_ = 0;
 };
 
 }  // namespace engine

@@ -33,8 +33,6 @@ Canvas* Canvas::rootCanvas() {
 
 RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform>(); }
 
-bool Canvas::UsesCamera() const { return renderMode != RenderMode::ScreenSpaceOverlay && worldCamera; }
-
 void Canvas::Refresh() {
   if (!isRootCanvas()) return;
   if (renderMode == RenderMode::WorldSpace) {
@@ -51,15 +49,18 @@ void Canvas::Refresh() {
     rt->sizeDelta_ = {w / scaleFactor_, h / scaleFactor_};
   }
   Transform& t = transform();
-  if (UsesCamera()) {
+  Vector3 position{w * 0.5f, h * 0.5f, 0}, scale(scaleFactor_);
+  Quaternion rotation(1, 0, 0, 0);
+  if (usesCamera()) {
     Transform& cam = worldCamera->transform();
     float unitsPerPixel = 2 * planeDistance * std::tan(cameraFieldOfView * 0.5f * mathf::Deg2Rad) / h;
-    t.SetPositionAndRotation(cam.position() + cam.forward() * planeDistance, cam.rotation());
-    t.SetLocalScale(Vector3(scaleFactor_ * unitsPerPixel));
-  } else {
-    t.SetPositionAndRotation({w * 0.5f, h * 0.5f, 0}, Quaternion(1, 0, 0, 0));
-    t.SetLocalScale(Vector3(scaleFactor_));
+    position = cam.position() + cam.forward() * planeDistance;
+    rotation = cam.rotation();
+    scale = Vector3(scaleFactor_ * unitsPerPixel);
   }
+  // Unchanged values are not written: a write marks every widget below as moved.
+  if (t.position() != position || t.rotation() != rotation) t.SetPositionAndRotation(position, rotation);
+  if (t.localScale() != scale) t.SetLocalScale(scale);
 }
 
 std::optional<Vector2> Canvas::WorldToScreen(const Vector3& p) const {

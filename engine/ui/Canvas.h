@@ -35,15 +35,17 @@ class Canvas : public Component {
   // World point to screen pixels (origin bottom-left); nullopt behind the camera or when a
   // world-space canvas has no camera.
   std::optional<Vector2> WorldToScreen(const Vector3& p) const;
-  // Recomputes the scale and the root rectangle against the current screen size.
+  // Recomputes the scale and the root rectangle against the current screen size; writes the
+  // Transform only when they changed (or a camera canvas follows its camera).
   void Refresh();
+  // Its screen points depend on a camera (camera mode with a camera, or world space).
+  bool usesCamera() const { return renderMode != RenderMode::ScreenSpaceOverlay && worldCamera; }
 
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
 
  private:
-  bool UsesCamera() const;
   float scaleFactor_ = 1;
 };
 

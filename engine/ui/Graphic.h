@@ -32,6 +32,7 @@ struct UiVertex {
 struct UiDrawContext {
   UiSystem& ui;
   float pixelScale;  // screen pixels per canvas unit
+  Rect rect;         // the graphic's rectangle as laid out this frame (local space)
 };
 
 class Graphic : public Component {
@@ -52,8 +53,26 @@ class Graphic : public Component {
   // Text is snapped to whole screen pixels so that glyphs stay crisp.
   virtual bool pixelSnap() const { return false; }
 
+  void OnEnable() override;
+  void OnDisable() override;
+
+ protected:
+  // Whether what Populate reads differs from the last call (and keeps it for the next): the
+  // interface system populates again only then. By default always (animated graphics).
+  virtual bool InputsChanged(const UiDrawContext& ctx) {
+    (void)ctx;
+    return true;
+  }
+
  private:
+  friend class UiSystem;
   Color tint_ = Color::White();
+  // What the interface system drew last: the local mesh and its screen vertices.
+  std::vector<UiVertex> mesh_;
+  std::shared_ptr<const OverlayImage> image_;
+  std::vector<OverlayVertex> screen_;
+  uint32_t screenTransformVersion_ = 0;
+  bool meshValid_ = false, screenValid_ = false;
 };
 
 // Appends the two triangles of an axis-aligned quad.

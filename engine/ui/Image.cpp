@@ -3,11 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/World.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
 Color Graphic::drawColor() const { return {color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, color.a * tint_.a}; }
+
+void Graphic::OnEnable() {
+  if (auto* ui = world().FindSystem<UiSystem>()) ui->MarkStructureChanged();
+}
+void Graphic::OnDisable() {
+  if (auto* ui = world().FindSystem<UiSystem>()) ui->MarkStructureChanged();
+}
 
 void AddQuad(std::vector<UiVertex>& out, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, const Color& c) {
   UiVertex bl{min, uvMin, c}, tl{{min.x, max.y}, {uvMin.x, uvMax.y}, c}, tr{max, uvMax, c},
@@ -17,11 +26,17 @@ void AddQuad(std::vector<UiVertex>& out, Vector2 min, Vector2 max, Vector2 uvMin
 
 void Image::SetFillAmount(float amount) { fillAmount_ = mathf::Clamp01(amount); }
 
-void Image::Populate(const UiDrawContext&, std::vector<UiVertex>& out, std::shared_ptr<const OverlayImage>& image) {
-  RectTransform* rt = rectTransform();
-  if (!rt) return;
+bool Image::InputsChanged(const UiDrawContext& ctx) {
+  Inputs now{sprite.image.get(), sprite.uv, ctx.rect, sprite.border, sprite.pixelsPerUnit, fillAmount_, type,
+             fillClockwise, drawColor()};
+  if (now == last_) return false;
+  last_ = now;
+  return true;
+}
+
+void Image::Populate(const UiDrawContext& ctx, std::vector<UiVertex>& out, std::shared_ptr<const OverlayImage>& image) {
   image = sprite.image;
-  Rect r = rt->rect();
+  const Rect& r = ctx.rect;
   switch (type) {
     case Type::Simple:
       AddQuad(out, r.min(), r.max(), sprite.uv.min(), sprite.uv.max(), drawColor());
@@ -76,17 +91,18 @@ void Image::PopulateRadial(const Rect& r, std::vector<UiVertex>& out) const {
   float end = fillAmount_ * 2 * mathf::PI;
   // Breaks at the corners keep every slice on one edge, so the triangles are exact.
   float corner = std::atan2(hw, hh);
-  std::vector<float> angles{0};
+  float angles[6] = {0};
+  size_t count = 1;
   for (float a : {corner, mathf::PI - corner, mathf::PI + corner, 2 * mathf::PI - corner})
-    if (a < end) angles.push_back(a);
-  angles.push_back(end);
+    if (a < end) angles[count++] = a;
+  angles[count++] = end;
   Color col = drawColor();
   auto uvOf = [&](Vector2 p) {
     Vector2 f = (p - r.min()) / r.size();
     return Vector2(sprite.uv.x + f.x * sprite.uv.width, sprite.uv.y + f.y * sprite.uv.height);
   };
   UiVertex centre{c, uvOf(c), col};
-  for (size_t i = 0; i + 1 < angles.size(); ++i) {
+  for (size_t i = 0; i + 1 < count; ++i) {
     if (angles[i + 1] <= angles[i]) continue;
     Vector2 a = pointAt(angles[i]), b = pointAt(angles[i + 1]);
     out.push_back(centre);

@@ -23,10 +23,24 @@ class Image : public Graphic {
   void Populate(const UiDrawContext& ctx, std::vector<UiVertex>& out,
                 std::shared_ptr<const OverlayImage>& image) override;
 
+ protected:
+  bool InputsChanged(const UiDrawContext& ctx) override;
+
  private:
   void PopulateSliced(const Rect& r, std::vector<UiVertex>& out) const;
   void PopulateRadial(const Rect& r, std::vector<UiVertex>& out) const;
   float fillAmount_ = 1;
+  // What the last Populate read.
+  struct Inputs {
+    const OverlayImage* image = nullptr;
+    Rect uv, rect;
+    Vector4 border{0};
+    float pixelsPerUnit = 0, fillAmount = 0;
+    Type type = Type::Simple;
+    bool fillClockwise = true;
+    Color color;
+    bool operator==(const Inputs&) const = default;
+  } last_;
 };
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -17,14 +19,14 @@ Rect RectTransform::parentRect() const {
   return p ? p->rect() : Rect{};
 }
 
-Rect RectTransform::rect() const {
-  Vector2 parentSize = parentRect().size();
-  Vector2 size = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
+Rect RectTransform::rect() const { return RectWithin(parentRect()); }
+
+Rect RectTransform::RectWithin(const Rect& parentRect) const {
+  Vector2 size = parentRect.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-  Rect pr = parentRect();
+Vector2 RectTransform::AnchorReference(const Rect& pr) const {
   return pr.min() + pr.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
 }
 
@@ -35,12 +37,16 @@ bool RectTransform::DrivenByCanvas() const {
 
 void RectTransform::Sync() {
   if (DrivenByCanvas()) return;
+  SyncWithin(parentRect());
+}
+
+void RectTransform::SyncWithin(const Rect& parentRect) {
   Vector3 local = transform().localPosition();
   if (synced_ && local != written_) {
     // Someone moved the Transform itself: that is the new anchored position.
     anchoredPosition_ = Vector2(local.x, local.y) - writtenReference_;
   }
-  Vector2 ref = AnchorReference();
+  Vector2 ref = AnchorReference(parentRect);
   Vector3 want{ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, local.z};
   if (want != local) transform().SetLocalPosition(want);
   written_ = want;
@@ -96,6 +102,13 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   float parentSize = parentRect().size()[i];
   sizeDelta_[i] = size - parentSize * (anchorMax_[i] - anchorMin_[i]);
   Sync();
+}
+
+void RectTransform::OnEnable() {
+  if (auto* ui = world().FindSystem<UiSystem>()) ui->MarkStructureChanged();
+}
+void RectTransform::OnDisable() {
+  if (auto* ui = world().FindSystem<UiSystem>()) ui->MarkStructureChanged();
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {

@@ -19,6 +19,7 @@ struct Rect {
   Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
   Vector2 size() const { return {width, height}; }
   bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+  bool operator==(const Rect&) const = default;
 };
 
 class RectTransform : public Component {
@@ -54,13 +55,20 @@ class RectTransform : public Component {
   std::array<Vector2, 4> GetScreenCorners() const;
   Vector2 screenCenter() const;
 
-  // Writes the layout into the Transform (adopting any direct move first). The interface
-  // system calls it top-down every frame; setters call it for this object.
+  // Writes the layout into the Transform (adopting any direct move first); setters call it
+  // for this object.
   void Sync();
+  // The same, and the rectangle, within a parent rectangle already known: the interface
+  // system lays out top-down every frame with these, without looking anything up.
+  void SyncWithin(const Rect& parentRect);
+  Rect RectWithin(const Rect& parentRect) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   friend class Canvas;
-  Vector2 AnchorReference() const;
+  Vector2 AnchorReference(const Rect& parentRect) const;
   bool DrivenByCanvas() const;
 
   Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f};

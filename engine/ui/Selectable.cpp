@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/World.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -14,15 +16,22 @@ void Selectable::SetPointerState(bool pressed, bool inside) {
   pointerInside_ = inside;
 }
 
-void Selectable::ApplyTint() {
-  Graphic* g = targetGraphic ? targetGraphic.get() : GetComponent<Graphic>();
+void Selectable::ApplyTint(Graphic* ownGraphic) {
+  Graphic* g = targetGraphic ? targetGraphic.get() : ownGraphic;
   if (!g) return;
   if (!IsInteractable()) g->SetTint(disabledColor);
   else if (isPressed()) g->SetTint(pressedColor);
   else g->SetTint(normalColor);
 }
 
-void Selectable::OnDisable() { SetPointerState(false, false); }
+void Selectable::OnEnable() {
+  if (auto* ui = world().FindSystem<UiSystem>()) ui->MarkStructureChanged();
+}
+
+void Selectable::OnDisable() {
+  SetPointerState(false, false);
+  if (auto* ui = world().FindSystem<UiSystem>()) ui->MarkStructureChanged();
+}
 
 void Button::OnPointerClick() { onClick.Invoke(); }
 

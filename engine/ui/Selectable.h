@@ -30,9 +30,11 @@ class Selectable : public Component {
   virtual void OnPointerDrag(Vector2 /*screen*/) {}
   virtual void OnPointerClick() {}
   void SetPointerState(bool pressed, bool inside);
-  // Writes the state's tint into the target graphic (also when the component is disabled).
-  void ApplyTint();
+  // Writes the state's tint into the target graphic (also when the component is disabled);
+  // ownGraphic is the graphic on this object, used when targetGraphic is empty.
+  void ApplyTint(Graphic* ownGraphic);
 
+  void OnEnable() override;
   void OnDisable() override;
 
  private:

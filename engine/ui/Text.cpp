@@ -65,12 +65,17 @@ void WrapParagraph(Font& font, const FontAtlas& atlas, const std::u32string& par
 Font* Text::ResolveFont() const { return world().System<UiSystem>().fonts().Get(bold); }
 
 std::vector<Text::Line> Text::Layout(float pixelScale) const {
-  std::vector<Line> out;
   Font* font = ResolveFont();
   RectTransform* rt = rectTransform();
-  if (!font || !rt || pixelScale <= 0) return out;
+  if (!font || !rt) return {};
+  return LayoutIn(*font, rt->rect(), pixelScale);
+}
+
+std::vector<Text::Line> Text::LayoutIn(Font& fontRef, const Rect& r, float pixelScale) const {
+  std::vector<Line> out;
+  if (pixelScale <= 0) return out;
+  Font* font = &fontRef;
   const FontAtlas& atlas = font->Atlas(PixelSizeFor(fontSize, pixelScale));
-  Rect r = rt->rect();
   // Work in whole screen pixels relative to the rectangle, then convert back.
   float maxWidth = r.width * pixelScale;
   std::vector<std::u32string> lines;
@@ -119,13 +124,26 @@ Vector2 Text::PreferredSize(float pixelScale) const {
   return Vector2(widest, h) / pixelScale;
 }
 
+bool Text::InputsChanged(const UiDrawContext& ctx) {
+  const Color c = drawColor();
+  const Vector2 size = ctx.rect.size();
+  if (last_.text == text && last_.fontSize == fontSize && last_.lineSpacing == lineSpacing &&
+      last_.pixelScale == ctx.pixelScale && last_.bold == bold && last_.wordWrap == wordWrap && last_.shadow == shadow &&
+      last_.alignment == alignment && last_.shadowColor == shadowColor && last_.color == c &&
+      last_.shadowOffset == shadowOffset && last_.size == size)
+    return false;
+  last_ = Inputs{text, fontSize, lineSpacing, ctx.pixelScale, bold, wordWrap, shadow, alignment, shadowColor, c,
+                 shadowOffset, size};
+  return true;
+}
+
 void Text::Populate(const UiDrawContext& ctx, std::vector<UiVertex>& out, std::shared_ptr<const OverlayImage>& image) {
-  Font* font = ResolveFont();
+  Font* font = ctx.ui.fonts().Get(bold);
   if (!font || text.empty()) return;
   const FontAtlas& atlas = font->Atlas(PixelSizeFor(fontSize, ctx.pixelScale));
   image = atlas.image;
   float inv = 1.0f / ctx.pixelScale;
-  std::vector<Line> lines = Layout(ctx.pixelScale);
+  std::vector<Line> lines = LayoutIn(*font, ctx.rect, ctx.pixelScale);
   auto emit = [&](Vector2 offset, const Color& c) {
     for (const Line& l : lines) {
       float pen = 0;

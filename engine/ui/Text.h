@@ -45,8 +45,23 @@ class Text : public Graphic {
                 std::shared_ptr<const OverlayImage>& image) override;
   bool pixelSnap() const override { return true; }
 
+ protected:
+  // The glyph mesh is laid out again only when the text, its look, the rectangle's size or
+  // the pixel scale changed.
+  bool InputsChanged(const UiDrawContext& ctx) override;
+
  private:
   Font* ResolveFont() const;
+  std::vector<Line> LayoutIn(Font& font, const Rect& r, float pixelScale) const;
+  struct Inputs {
+    std::string text;
+    float fontSize = 0, lineSpacing = 0, pixelScale = 0;
+    bool bold = false, wordWrap = false, shadow = false;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    Color shadowColor, color;
+    Vector2 shadowOffset{0}, size{0};
+    bool operator==(const Inputs&) const = default;
+  } last_;
 };
 
 }  // namespace engine

@@ -21,6 +21,7 @@ void UIParticleBurst::Play() {
 }
 
 void UIParticleBurst::OnEnable() {
+  Graphic::OnEnable();
   if (playOnEnable) Play();
 }
 

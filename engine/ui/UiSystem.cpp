@@ -52,48 +52,98 @@ UiSystem::~UiSystem() {
 }
 
 void UiSystem::RegisterCanvas(Canvas* c) {
+  structureDirty_ = true;
   for (auto& r : canvases_)
     if (r.get() == c) return;
   canvases_.emplace_back(c);
 }
 
 void UiSystem::UnregisterCanvas(Canvas* c) {
+  structureDirty_ = true;
   canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [c](const Ref<Canvas>& r) { return !r || r.get() == c; }),
                   canvases_.end());
 }
 
-std::vector<Canvas*> UiSystem::SortedCanvases() const {
-  std::vector<Canvas*> out;
-  for (const auto& r : canvases_)
-    if (r && r->isActiveAndEnabled() && r->isRootCanvas()) out.push_back(r.get());
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return out;
+void UiSystem::EnsureNodes() {
+  if (structureDirty_ || NodesMoved()) RebuildNodes();
 }
 
-void UiSystem::Walk(Canvas& root, const std::function<void(GameObject&)>& visit) const {
-  std::function<void(GameObject&)> rec = [&](GameObject& go) {
-    if (!go.activeInHierarchy() || !go.GetComponent<RectTransform>()) return;
-    visit(go);
-    for (Transform* ch : go.transform().children()) rec(ch->gameObject());
-  };
-  rec(root.gameObject());
+bool UiSystem::NodesMoved() const {
+  for (size_t i = 0; i < roots_.size(); ++i)
+    if (roots_[i]->sortingOrder != rootOrders_[i]) return true;
+  for (const Node& n : nodes_) {
+    const Transform& t = n.object->transform();
+    if (t.parent() != n.parentTransform) return true;
+    if (n.parentTransform) {
+      const auto& siblings = n.parentTransform->children();
+      if (n.siblingIndex >= siblings.size() || siblings[n.siblingIndex] != &t) return true;
+    }
+  }
+  return false;
+}
+
+void UiSystem::RebuildNodes() {
+  structureDirty_ = false;
+  roots_.clear();
+  for (const auto& r : canvases_)
+    if (r && r->isActiveAndEnabled() && r->isRootCanvas()) roots_.push_back(r.get());
+  std::stable_sort(roots_.begin(), roots_.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  rootOrders_.clear();
+  for (Canvas* c : roots_) rootOrders_.push_back(c->sortingOrder);
+  nodes_.clear();
+  graphics_.clear();
+  selectables_.clear();
+  for (Canvas* c : roots_) AddNodes(c->gameObject(), *c, -1);
+  nodeRects_.clear();  // laid out again before drawing
+}
+
+void UiSystem::AddNodes(GameObject& go, Canvas& root, int parent) {
+  if (!go.activeInHierarchy()) return;
+  RectTransform* rt = go.GetComponent<RectTransform>();
+  if (!rt) return;
+  Node n;
+  n.object = &go;
+  n.rect = rt;
+  n.canvas = &root;
+  n.parent = parent;
+  n.parentTransform = go.transform().parent();
+  if (n.parentTransform) {
+    const auto& siblings = n.parentTransform->children();
+    n.siblingIndex = static_cast<size_t>(std::find(siblings.begin(), siblings.end(), &go.transform()) - siblings.begin());
+  }
+  auto* canvas = go.GetComponent<Canvas>();
+  n.drivenByCanvas = canvas && canvas->isRootCanvas() && canvas->renderMode != RenderMode::WorldSpace;
+  n.firstGraphic = static_cast<uint32_t>(graphics_.size());
+  n.firstSelectable = static_cast<uint32_t>(selectables_.size());
+  for (const auto& c : go.components()) {
+    if (auto* g = dynamic_cast<Graphic*>(c.get())) graphics_.push_back(g);
+    if (auto* s = dynamic_cast<Selectable*>(c.get())) selectables_.push_back(s);
+  }
+  n.graphicCount = static_cast<uint32_t>(graphics_.size()) - n.firstGraphic;
+  n.selectableCount = static_cast<uint32_t>(selectables_.size()) - n.firstSelectable;
+  const int index = static_cast<int>(nodes_.size());
+  nodes_.push_back(n);
+  for (Transform* ch : go.transform().children()) AddNodes(ch->gameObject(), root, index);
 }
 
 void UiSystem::Layout() {
-  for (Canvas* c : SortedCanvases()) {
-    c->Refresh();
-    Walk(*c, [](GameObject& go) { go.GetComponent<RectTransform>()->Sync(); });
+  EnsureNodes();
+  nodeRects_.resize(nodes_.size());
+  for (Canvas* c : roots_) c->Refresh();
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& n = nodes_[i];
+    const Rect parent = n.parent >= 0 ? nodeRects_[static_cast<size_t>(n.parent)] : Rect{};
+    if (!n.drivenByCanvas) n.rect->SyncWithin(parent);
+    nodeRects_[i] = n.rect->RectWithin(parent);
   }
 }
 
 Graphic* UiSystem::RaycastTopmost(Vector2 screen) {
+  EnsureNodes();
   Graphic* hit = nullptr;
-  for (Canvas* c : SortedCanvases())
-    Walk(*c, [&](GameObject& go) {
-      for (Graphic* g : go.GetComponents<Graphic>())
-        if (g->raycastTarget && g->isActiveAndEnabled() && InsideQuad(g->rectTransform()->GetScreenCorners(), screen))
-          hit = g;  // later draws are on top
-    });
+  for (Graphic* g : graphics_)
+    if (g->raycastTarget && g->isActiveAndEnabled() && InsideQuad(g->rectTransform()->GetScreenCorners(), screen))
+      hit = g;  // later draws are on top
   return hit;
 }
 
@@ -153,48 +203,78 @@ void UiSystem::OnRender() {
 void UiSystem::OnSceneUnload() {
   pressed_ = nullptr;
   canvases_.clear();
+  roots_.clear();
+  rootOrders_.clear();
+  nodes_.clear();
+  graphics_.clear();
+  selectables_.clear();
+  structureDirty_ = true;
 }
 
 void UiSystem::Draw(OverlayQueue& queue) {
   queue.Clear();
-  std::vector<UiVertex> local;
-  for (Canvas* c : SortedCanvases()) {
-    Walk(*c, [&](GameObject& go) {
-      for (Selectable* s : go.GetComponents<Selectable>()) s->ApplyTint();
-      for (Graphic* g : go.GetComponents<Graphic>()) {
-        if (!g->isActiveAndEnabled()) continue;
-        const Matrix4x4& m = go.transform().localToWorldMatrix();
-        auto toScreen = [&](Vector2 l) { return c->WorldToScreen(MultiplyPoint3x4(m, {l.x, l.y, 0})); };
-        std::optional<Vector2> o = toScreen({0, 0}), ox = toScreen({1, 0});
-        if (!o || !ox) continue;
-        float pixelScale = std::max(0.05f, glm::length(*ox - *o));
-        local.clear();
-        std::shared_ptr<const OverlayImage> image;
-        g->Populate(UiDrawContext{*this, pixelScale}, local, image);
-        if (local.empty()) continue;
+  // Layout ran this frame (OnRender) or the caller ran it; the node list is current.
+  EnsureNodes();
+  if (nodeRects_.size() != nodes_.size()) Layout();
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& n = nodes_[i];
+    if (n.graphicCount == 0 && n.selectableCount == 0) continue;
+    Graphic* own = n.graphicCount ? graphics_[n.firstGraphic] : nullptr;
+    for (uint32_t k = 0; k < n.selectableCount; ++k) selectables_[n.firstSelectable + k]->ApplyTint(own);
+    const Canvas& c = *n.canvas;
+    const Transform& t = n.object->transform();
+    const Matrix4x4& m = t.localToWorldMatrix();
+    auto toScreen = [&](Vector2 l) { return c.WorldToScreen(MultiplyPoint3x4(m, {l.x, l.y, 0})); };
+    std::optional<Vector2> o, ox;
+    for (uint32_t k = 0; k < n.graphicCount; ++k) {
+      Graphic* g = graphics_[n.firstGraphic + k];
+      if (!g->isActiveAndEnabled()) continue;
+      if (!o) {
+        o = toScreen({0, 0});
+        ox = toScreen({1, 0});
+      }
+      if (!o || !ox) break;
+      const float pixelScale = std::max(0.05f, glm::length(*ox - *o));
+      const UiDrawContext ctx{*this, pixelScale, nodeRects_[i]};
+      bool rebuilt = false;
+      const bool changed = g->InputsChanged(ctx);  // always asked, so it keeps what it read
+      if (!g->meshValid_ || changed) {
+        g->mesh_.clear();
+        g->image_.reset();
+        g->Populate(ctx, g->mesh_, g->image_);
+        g->meshValid_ = true;
+        rebuilt = true;
+      }
+      if (g->mesh_.empty()) continue;
+      // Camera canvases follow their camera: their screen vertices are redone every frame.
+      const bool moved = !g->screenValid_ || g->screenTransformVersion_ != t.version() || c.usesCamera();
+      if (rebuilt || moved) {
         Vector2 snap{0, 0};
         if (g->pixelSnap()) snap = Vector2(std::round(o->x), std::round(o->y)) - *o;
-        OverlayBatch& batch = queue.Batch(image);
-        for (const UiVertex& v : local) {
+        g->screen_.clear();
+        for (const UiVertex& v : g->mesh_) {
           std::optional<Vector2> s = toScreen(v.position);
           if (!s) s = o;
-          batch.vertices.push_back({s->x + snap.x, s->y + snap.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
+          g->screen_.push_back({s->x + snap.x, s->y + snap.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
         }
+        g->screenValid_ = true;
+        g->screenTransformVersion_ = t.version();
       }
-    });
+      OverlayBatch& batch = queue.Batch(g->image_);
+      batch.vertices.insert(batch.vertices.end(), g->screen_.begin(), g->screen_.end());
+    }
   }
 }
 
 std::optional<Vector2> UiSystem::ScreenCenterOf(std::string_view objectName) const {
-  std::optional<Vector2> found;
-  for (Canvas* c : SortedCanvases())
-    Walk(*c, [&](GameObject& go) {
-      if (!found && go.name() == objectName) {
-        Vector2 centre = go.GetComponent<RectTransform>()->screenCenter();
-        if (std::isfinite(centre.x) && std::isfinite(centre.y)) found = centre;
-      }
-    });
-  return found;
+  // Looking up a widget by name brings the node list up to date first, as drawing would.
+  const_cast<UiSystem*>(this)->EnsureNodes();
+  for (const Node& n : nodes_)
+    if (n.object->name() == objectName) {
+      Vector2 centre = n.rect->screenCenter();
+      if (std::isfinite(centre.x) && std::isfinite(centre.y)) return centre;
+    }
+  return std::nullopt;
 }
 
 const Sprite& UiSystem::CircleSprite() {

@@ -6,7 +6,15 @@
 // Frame: after the updates (OnAfterUpdate) it lays out and hit-tests the pointer, so click
 // listeners run in the same frame as the touch, after Tick and routines; at render it lays
 // out again and draws the visible widgets in canvas order, then hierarchy order.
-#include <functional>
+//
+// Cost: the active interface hierarchy is kept as a flat list of nodes with their widgets,
+// rebuilt only when an interface component is enabled, disabled, added or removed, a node
+// moves in the hierarchy or a canvas's sortingOrder changes (checked each frame by comparing
+// each node's parent and place).
+// Layout walks that list without searching components and writes a Transform only when the
+// rectangle moved; a graphic's mesh is rebuilt only when what it reads changed (text, size,
+// anchors, colour), and its screen vertices only when it or the canvas moved. A steady frame
+// allocates nothing.
 #include <map>
 #include <optional>
 #include <vector>
@@ -57,14 +65,38 @@ class UiSystem : public WorldSystem, public WidgetLocator {
   const Sprite& CircleSprite();
   const Sprite& RoundedRectSprite(int radius);
 
+  // Interface components call this when they are enabled or disabled: the node list is
+  // rebuilt before it is next used.
+  void MarkStructureChanged() { structureDirty_ = true; }
+
  private:
-  // Active roots in draw order.
-  std::vector<Canvas*> SortedCanvases() const;
-  void Walk(Canvas& root, const std::function<void(GameObject&)>& visit) const;
+  // An active object with a RectTransform under an active root canvas, in draw order.
+  struct Node {
+    GameObject* object = nullptr;
+    RectTransform* rect = nullptr;
+    Canvas* canvas = nullptr;  // its root canvas
+    int parent = -1;           // index of the parent node; -1 for a root canvas
+    Transform* parentTransform = nullptr;
+    size_t siblingIndex = 0;  // its place among the parent's children when listed
+    bool drivenByCanvas = false;
+    uint32_t firstGraphic = 0, graphicCount = 0, firstSelectable = 0, selectableCount = 0;
+  };
+  // Rebuilds the node list when it is stale.
+  void EnsureNodes();
+  void RebuildNodes();
+  void AddNodes(GameObject& go, Canvas& root, int parent);
+  bool NodesMoved() const;
   void HandlePointer();
 
   World& world_;
   std::vector<Ref<Canvas>> canvases_;
+  std::vector<Canvas*> roots_;  // active root canvases in draw order
+  std::vector<int> rootOrders_;  // their sortingOrder when listed
+  std::vector<Node> nodes_;
+  std::vector<Rect> nodeRects_;  // each node's rectangle from the last layout
+  std::vector<Graphic*> graphics_;
+  std::vector<Selectable*> selectables_;
+  bool structureDirty_ = true;
   Ref<Selectable> pressed_;
   OverlayQueue queue_;
   FontLibrary fonts_;

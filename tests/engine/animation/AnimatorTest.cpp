@@ -274,6 +274,22 @@ TEST(Animator, MalformedControllerJsonIsRejectedWithAReason) {
   }
 }
 
+TEST(Animator, ABoneMadeAgainUnderItsNameIsDrivenOnceTheOldOneIsGone) {
+  test::TestWorld tw(kFrame);
+  auto c = std::make_shared<AnimatorController>();
+  auto loop = Swing();
+  loop->loop = true;
+  c->AddState("swing", loop);
+  Rig r = MakeRig(tw, c);
+  tw.Step(10);
+  EXPECT_GT(r.arm->localPosition().x, 0);
+  r.arm->gameObject().world().Destroy(&r.arm->gameObject());
+  tw.Step();  // gone at the end of that frame
+  GameObject* again = tw->CreateObject("Arm", &r.root->transform());
+  tw.Step(5);
+  EXPECT_GT(again->transform().localPosition().x, 0);
+}
+
 TEST(LegacyAnimation, PlayStopAndIsPlaying) {
   test::TestWorld tw(kFrame);
   auto* go = tw->CreateObject("Hand");

@@ -4,11 +4,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/HeadlessDevice.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/geometry/Primitives.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/support/TestWorld.h"
 
 namespace engine {
@@ -66,6 +68,7 @@ TEST(Materials, InstanceChangesDoNotReachOtherRenderers) {
 TEST(DrawList, GroupsByMeshAndMaterialIntoInstancedDraws) {
   test::TestWorld tw;
   GameObject* camObj = tw->CreateObject("Cam");
+  camObj->transform().SetPosition({5.5f, 1, -20});  // every box in view
   auto* cam = camObj->AddComponent<Camera>();
   auto box = CreateBoxMesh(), ball = CreateSphereMesh(1);
   auto red = std::make_shared<Material>("Lit"), blue = std::make_shared<Material>("Lit");
@@ -79,8 +82,7 @@ TEST(DrawList, GroupsByMeshAndMaterialIntoInstancedDraws) {
   MeshRenderer* hidden = AddBox(tw.world(), ball, blue, {0, 0, 2});
   hidden->SetEnabled(false);
 
-  std::vector<DrawItem> items;
-  tw->System<RenderSystem>().BuildDrawList(*cam, items);
+  std::span<const DrawItem> items = tw->System<RenderSystem>().BuildDrawList(*cam);
   ASSERT_EQ(items.size(), 5u);  // box×red, box×blue, ball×red, then the two transparent ones
   int instances = 0;
   for (size_t i = 0; i < 3; ++i) instances += static_cast<int>(items[i].instances.size());
@@ -88,6 +90,59 @@ TEST(DrawList, GroupsByMeshAndMaterialIntoInstancedDraws) {
   // Transparent draws come last, far to near.
   EXPECT_EQ(items[3].material, glass.get());
   EXPECT_GT(items[3].instances[0][3][2], items[4].instances[0][3][2]);
+}
+
+TEST(DrawList, CullsToTheViewAndCastsShadowsFromTheLightsVolume) {
+  test::TestWorld tw;
+  auto* cam = tw->CreateObject("Cam")->AddComponent<Camera>();
+  cam->farClipPlane = 100;
+  GameObject* sun = tw->CreateObject("Sun");
+  sun->transform().SetRotation(Euler(90, 0, 0));  // straight down
+  sun->AddComponent<Light>()->shadowDistance = 30;
+  auto box = CreateBoxMesh();
+  auto lit = std::make_shared<Material>("Lit"), glow = std::make_shared<Material>("Unlit");
+  struct Case {
+    const char* name;
+    Vector3 at;
+    const std::shared_ptr<Material>* material;
+    int colour, shadow;  // draws expected of it
+  };
+  const Case cases[] = {
+      {"ahead", {0, 0, 10}, &lit, 1, 1},
+      {"behind, under the shadowed stretch of the view", {0, 0, -3}, &lit, 0, 1},
+      {"far beside, outside both", {60, 0, 10}, &lit, 0, 0},
+      {"beyond the far plane, outside the shadow distance", {0, 0, 150}, &lit, 0, 0},
+      {"ahead, a shader that casts nothing", {1, 0, 12}, &glow, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshRenderer* r = AddBox(tw.world(), box, *c.material, c.at);
+    int colour = 0, shadow = 0;
+    for (const DrawItem& item : tw->System<RenderSystem>().BuildDrawList(*cam))
+      (item.pass == DrawPass::Shadow ? shadow : colour) += static_cast<int>(item.instances.size());
+    EXPECT_EQ(colour, c.colour);
+    EXPECT_EQ(shadow, c.shadow);
+    r->gameObject().SetActive(false);
+  }
+}
+
+TEST(DrawList, ASkinnedFigureIsCulledByWhereItsBonesAre) {
+  test::TestWorld tw;
+  auto* cam = tw->CreateObject("Cam")->AddComponent<Camera>();
+  GameObject* figure = tw->CreateObject("Figure");
+  figure->transform().SetPosition({0, 0, 10});
+  GameObject* bone = tw->CreateObject("Arm", &figure->transform());
+  auto* skinned = figure->AddComponent<SkinnedMeshRenderer>();
+  skinned->sharedMesh = CreateBoxMesh();
+  skinned->bones = {Ref<GameObject>(bone)};
+  skinned->SetSharedMaterial(std::make_shared<Material>("Unlit"));
+  auto& rs = tw->System<RenderSystem>();
+  EXPECT_EQ(rs.BuildDrawList(*cam).size(), 1u);
+  bone->transform().SetPosition({0, 0, -10});  // the part flew behind the camera
+  EXPECT_EQ(rs.BuildDrawList(*cam).size(), 0u);
+  figure->transform().SetPosition({0, 0, -20});  // the body follows; the part comes into view
+  bone->transform().SetPosition({0, 0, 5});
+  EXPECT_EQ(rs.BuildDrawList(*cam).size(), 1u);
 }
 
 // Copies the image through two half-size targets, like a small bloom.

@@ -51,7 +51,7 @@ TEST_F(UiFixture, RadialFillClampsAndCoversItsShareClockwiseFromTheTop) {
     img->SetFillAmount(amount);
     std::vector<UiVertex> tris;
     std::shared_ptr<const OverlayImage> image;
-    img->Populate(UiDrawContext{ui(), 1}, tris, image);
+    img->Populate(UiDrawContext{ui(), 1, img->rectTransform()->rect()}, tris, image);
     return tris;
   };
   EXPECT_TRUE(fill(0).empty());
@@ -201,3 +201,33 @@ TEST_F(UiFixture, ParticleBurstReportsSystemsAndDiesOnTheGameClock) {
 }
 
 }  // namespace
+
+// Meshes and the node list are kept between frames: every change a game makes between two
+// frames shows in the next one, and nothing stale stays.
+TEST_F(UiFixture, TheOverlayFollowsEveryChangeBetweenFramesAndNothingElse) {
+  Image* back = ui::CreateImage(tw.world(), "Back", &canvas->transform(), {200, 100}, Color::Red());
+  Image* front = ui::CreateImage(tw.world(), "Front", &canvas->transform(), {100, 100}, Color::Blue());
+  Text* label = ui::CreateText(tw.world(), "Label", &canvas->transform(), "Hi", 40, Color::White());
+  auto drawn = [&] {
+    tw.Step();
+    std::vector<std::pair<size_t, float>> out;  // vertices and first red of each batch
+    for (const OverlayBatch& b : ui().overlay().batches()) out.emplace_back(b.vertices.size(), b.vertices[0].r);
+    return out;
+  };
+  using Batches = std::vector<std::pair<size_t, float>>;
+  EXPECT_EQ(drawn(), (Batches{{12, 1}, {12, 1}}));  // the two images batch together, then the glyphs
+  EXPECT_EQ(drawn(), (Batches{{12, 1}, {12, 1}}));  // a steady frame draws the same
+  label->text = "Hi!";
+  EXPECT_EQ(drawn(), (Batches{{12, 1}, {18, 1}}));
+  back->transform().SetAsLastSibling();  // back now draws after the label
+  EXPECT_EQ(drawn(), (Batches{{6, 0}, {18, 1}, {6, 1}}));
+  front->color = Color::Green();
+  front->gameObject().SetActive(false);
+  EXPECT_EQ(drawn(), (Batches{{18, 1}, {6, 1}}));
+  front->gameObject().SetActive(true);
+  EXPECT_EQ(drawn(), (Batches{{6, 0}, {18, 1}, {6, 1}}));
+  back->rectTransform()->SetSizeDelta({10, 10});
+  tw.Step();
+  const OverlayBatch& last = ui().overlay().batches().back();
+  EXPECT_FLOAT_EQ(last.vertices[2].x - last.vertices[0].x, 10);  // the quad shrank with its rectangle
+}

@@ -1,6 +1,9 @@
-#include "engine/render/GlShaders.h"
+// The built-in shaders: one registration each, with their GLSL (OpenGL 3.3 core and GLSL ES
+// 3.0 alike; the GL device prepends the version line). A new effect is one more entry in
+// BuiltInShaders(), or a Shader::Register call of its own.
+#include "engine/render/Shader.h"
 
-namespace engine::gl {
+namespace engine {
 
 namespace {
 
@@ -14,7 +17,7 @@ namespace {
   "  return c;\n"                                                            \
   "}\n"
 
-const char* kMeshVS = R"(
+const char* const kMeshVS = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec2 a_UV;
@@ -218,22 +221,31 @@ void main() { o_Color = texture(u_Image, v_UV) * v_Color; }
 
 }  // namespace
 
-ProgramSource SourceFor(std::string_view shader, int pass) {
-  if (shader == "Lit") return {kMeshVS, kLitFS, BlendMode::Opaque, false};
-  if (shader == "Unlit") return {kMeshVS, kUnlitFS, BlendMode::Opaque, false};
-  if (shader == "Transparent") return {kMeshVS, kEffectFS, BlendMode::Alpha, false};
-  if (shader == "Additive") return {kMeshVS, kEffectFS, BlendMode::Additive, false};
-  if (shader == "Blit") return {kFullScreenVS, kBlitFS, BlendMode::Opaque, true};
-  if (shader == "Bloom" && pass >= 0 && pass < 5)
-    // Upsampling adds onto the level below.
-    return {kFullScreenVS, kBloomFS[pass], pass == 2 ? BlendMode::Additive : BlendMode::Opaque, true};
-  return {};
+const char* const kMeshVertexShader = kMeshVS;
+
+std::vector<Shader> BuiltInShaders() {
+  const ShaderPass lit{kMeshVS, kLitFS};
+  const ShaderPass unlit{kMeshVS, kUnlitFS};
+  const ShaderPass blended{kMeshVS, kEffectFS, BlendMode::Alpha};
+  const ShaderPass additive{kMeshVS, kEffectFS, BlendMode::Additive};
+  auto fullScreen = [](const char* fs, BlendMode blend = BlendMode::Opaque) {
+    return ShaderPass{kFullScreenVS, fs, blend, true};
+  };
+  return {
+      {.name = "Lit", .passes = {lit}},
+      {.name = "Unlit", .castsShadows = false, .passes = {unlit}},
+      {.name = "Transparent", .zWrite = false, .castsShadows = false, .renderQueue = 3000, .passes = {blended}},
+      {.name = "Additive", .zWrite = false, .castsShadows = false, .renderQueue = 3000, .passes = {additive}},
+      {.name = "Blit", .zWrite = false, .castsShadows = false, .passes = {fullScreen(kBlitFS)}},
+      // Upsampling (pass 2) adds onto the level below.
+      {.name = "Bloom",
+       .zWrite = false,
+       .castsShadows = false,
+       .passes = {fullScreen(kBloomFS[0]), fullScreen(kBloomFS[1]), fullScreen(kBloomFS[2], BlendMode::Additive),
+                  fullScreen(kBloomFS[3]), fullScreen(kBloomFS[4])}},
+      {.name = "ShadowDepth", .castsShadows = false, .passes = {{kMeshVS, kShadowFS}}},
+      {.name = "Overlay", .zWrite = false, .castsShadows = false, .passes = {{kOverlayVS, kOverlayFS, BlendMode::Alpha}}},
+  };
 }
 
-ProgramSource InternalSource(std::string_view name) {
-  if (name == "ShadowDepth") return {kMeshVS, kShadowFS, BlendMode::Opaque, false};
-  if (name == "Overlay") return {kOverlayVS, kOverlayFS, BlendMode::Alpha, false};
-  return {};
-}
-
-}  // namespace engine::gl
+}  // namespace engine

@@ -78,6 +78,14 @@ void World::EndBuildScope() {
 
 void World::OnComponentAttached(Component& c) {
   allComponents_.push_back(&c);
+  // Room in the phase lists for every component that could join them, so that a pooled copy
+  // starting at its first activation, mid-fight, never grows them.
+  auto room = [&](std::vector<Component*>& list, uint32_t hook) {
+    if ((c.hooks_ & hook) && list.capacity() < allComponents_.size()) list.reserve(allComponents_.capacity());
+  };
+  room(tickList_, kHookTick);
+  room(lateTickList_, kHookLateTick);
+  room(physicsTickList_, kHookPhysicsTick);
   GameObject& go = c.gameObject();
   if (go.buildPending_ || !go.activeInHierarchy_) return;
   c.created_ = true;

@@ -26,6 +26,10 @@ void ParticleSystem::OnDisable() {
   Stop(true);
 }
 
+void ParticleSystem::OnDestroy() {
+  if (auto* rs = world().FindSystem<RenderSystem>()) rs->Forget(this);
+}
+
 void ParticleSystem::Play() {
   playing_ = true;
   time_ = 0;

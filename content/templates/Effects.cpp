@@ -53,6 +53,7 @@ GameObject* Projectile(World& world, const ProjectileLook& look) {
   auto* body = go->AddComponent<Rigidbody>();
   body->SetUseGravity(false);
   body->SetMass(0.1f);
+  body->SetFastBody(true);  // swept, so a deflected one cannot pass through a figure
   return go;
 }
 
@@ -122,6 +123,8 @@ GameObject* BuildBullet(World& world) {
   auto* body = go->AddComponent<Rigidbody>();
   body->SetUseGravity(false);
   body->SetMass(0.1f);
+  // A deflected bullet covers about 2 units a step: swept, it cannot pass the blade or a figure.
+  body->SetFastBody(true);
   PlayTuning(world).Apply(kBulletTuning, *go->AddComponent<Bullet>());
   return go;
 }

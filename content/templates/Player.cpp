@@ -3,6 +3,7 @@
 #include "content/templates/LowPoly.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
+#include "engine/render/MeshMerge.h"
 #include "src/player/PlayerAnimationComponent.h"
 #include "src/player/SaberGrip.h"
 
@@ -63,6 +64,8 @@ GameObject* BuildPlayerFigure(World& w) {
   Part(w, armR, "Sleeve", {0.16f, 0.6f, 0.18f}, kJersey, {0, -0.28f, 0});
   Part(w, armR, "Cuff", {0.18f, 0.07f, 0.2f}, kTrim, {0, -0.56f, 0});
 
+  // One draw per material: every part a bone, so the clips still move it.
+  MergeIntoSkinnedMesh(*root);
   auto* animator = root->AddComponent<Animator>();
   animator->controller = AnimatorController::Load("animations/Player.json");
   root->AddComponent<PlayerAnimationComponent>()->playerAnim = animator;

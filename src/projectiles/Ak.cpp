@@ -25,6 +25,11 @@ void Ak::Describe(Contract<Ak>& c) {
   c.Field("targetBox", &Ak::targetBox, "", "deflected bullets may fly to a random box (and drop the boxes)");
 }
 
+void Ak::Start() {
+  for (BulletType type : EnumValueList<BulletType>::values)
+    m_coordinates.Get(world().resources(), CoordinateFactory::GetAttackCoordinatesPath(type));
+}
+
 void Ak::CalculateXYValues() {
   float a = (static_cast<float>(world().screenWidth()) - 1080.0f) / 1080.0f;
   m_shotMinXOffset = minXOffset - std::fabs(minXOffset) * a;

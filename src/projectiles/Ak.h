@@ -18,6 +18,9 @@ class Ak : public Weapon {
   void Reload() override {}
   void Disable() override {}
 
+  // Reads the patterns it may queue, so that no shot reads a file.
+  void Start() override;
+
   // The horizontal spread bounds used for the next shot.
   float ShotMinXOffset() const { return m_shotMinXOffset; }
   float ShotMaxXOffset() const { return m_shotMaxXOffset; }

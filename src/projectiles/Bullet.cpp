@@ -34,10 +34,19 @@ float Bullet::RandomXAngle() const { return Random::Range(randomXMinAngle, rando
 float Bullet::RandomYAngle() const { return Random::Range(randomYMinAngle, randomYMaxAngle); }
 float Bullet::RandomZAngle() const { return Random::Range(randomZMinAngle, randomZMaxAngle); }
 
-void Bullet::Start() {
-  rotation = transform().rotation();
+// The body is looked up when the pooled copy is made rather than at its first shot, so that
+// no shot allocates the reference's bookkeeping; Start only reads the rotation. The throw's
+// callbacks are subscribed once for the bullet's life, not at every activation, and act only
+// while it is active: the same effect without editing the lists at every shot.
+void Bullet::OnCreate() {
   m_rigidBody = GetComponent<Rigidbody>();
+  if (PlayerManager* pm = PlayerManager::instance) {
+    pm->SwordThrowBegan.Add(this, &Bullet::DisableColliders);
+    pm->SwordThrowEnded.Add(this, &Bullet::EnableColliders);
+  }
 }
+
+void Bullet::Start() { rotation = transform().rotation(); }
 
 void Bullet::OnEnable() {
   EnableColliders();
@@ -49,13 +58,9 @@ void Bullet::OnEnable() {
     body->SetAngularVelocity(vec3::zero);
   }
   transform().SetRotation(rotation);
-  if (PlayerManager* pm = PlayerManager::instance) {
-    pm->SwordThrowBegan.Add(this, &Bullet::DisableColliders);
-    pm->SwordThrowEnded.Add(this, &Bullet::EnableColliders);
-  }
 }
 
-void Bullet::OnDisable() {
+void Bullet::OnDestroy() {
   if (PlayerManager* pm = PlayerManager::instance) {
     pm->SwordThrowBegan.Remove(this, &Bullet::DisableColliders);
     pm->SwordThrowEnded.Remove(this, &Bullet::EnableColliders);
@@ -63,7 +68,9 @@ void Bullet::OnDisable() {
 }
 
 void Bullet::EnableColliders() { SetCollidersEnabled(true); }
-void Bullet::DisableColliders() { SetCollidersEnabled(false); }
+void Bullet::DisableColliders() {
+  if (gameObject().activeInHierarchy()) SetCollidersEnabled(false);
+}
 
 void Bullet::SetCollidersEnabled(bool on) {
   for (const auto& c : gameObject().components())

@@ -36,7 +36,8 @@ class Bullet : public engine::Component {
   float RandomZAngle() const;
 
   void Fire(engine::GameObject* pos) { initalPos = pos; }
-  // Every collider on the bullet's own object.
+  // Every collider on the bullet's own object; while it is pooled, disabling does nothing (it
+  // starts with them on).
   void EnableColliders();
   void DisableColliders();
 
@@ -45,9 +46,10 @@ class Bullet : public engine::Component {
 
   static void Describe(engine::Contract<Bullet>& c);
 
+  void OnCreate() override;
   void Start() override;
   void OnEnable() override;
-  void OnDisable() override;
+  void OnDestroy() override;
   void Tick() override;
   void OnCollisionBegin(const engine::Collision& collision) override;
 

@@ -8,8 +8,9 @@ BulletSequenceManager* BulletSequenceManager::instance = nullptr;
 
 namespace {
 
-// Enough for every shot of a busy stage between two touch ends.
-constexpr size_t kReservedPatterns = 64;
+// Enough for every shot of a long stage with no touch end (an idle player): a steady fight
+// never grows the queue.
+constexpr size_t kReservedPatterns = 1024;
 
 void TracePattern(World& world, const char* event, const AttackCoordinates& coords) {
   if (!world.trace().enabled()) return;

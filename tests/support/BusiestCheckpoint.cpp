@@ -75,6 +75,9 @@ bool BusiestCheckpoint::Play(int level) {
     if (waited > kPatience) return false;
     Frame();
   }
+  // The shooters fire for as long as the frames are played: the player is kept from losing
+  // lives, as while carried, so that no fail screen ends the fight.
+  if (PlayerManager::instance) PlayerManager::instance->MotionBeganAction.Invoke();
   for (int i = 0; i < 60; ++i) Frame();
   return true;
 }

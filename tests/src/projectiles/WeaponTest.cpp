@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -26,6 +27,7 @@ GameObject* BuildTestBullet(World& w) {
   auto* body = go->AddComponent<Rigidbody>();
   body->SetUseGravity(false);
   body->SetMass(0.1f);
+  body->SetFastBody(true);  // as the game's bullets
   auto* b = go->AddComponent<Bullet>();
   b->randomXMinAngle = b->randomXMaxAngle = 0;
   b->randomYMinAngle = b->randomYMaxAngle = 0;
@@ -75,6 +77,7 @@ struct Combat : ::testing::Test {
 
   // Fires and steps one frame, so the bullet has started.
   Bullet* Fire() {
+    firedAt = tw.Events("bullet").size();
     rifle->Attack();
     tw.Step();
     for (const auto& ref : pooler->PoolObjectList[0].m_PoolList)
@@ -83,15 +86,18 @@ struct Combat : ::testing::Test {
         return ref->GetComponent<Bullet>();
     return nullptr;
   }
-  // Steps until the bullet has an event of this kind or time runs out.
+  // Steps until the bullet has had an event of this kind since it was last fired, or time runs out.
   bool RunUntil(const Bullet* b, const char* event, float seconds = 2) {
     for (float t = 0; t < seconds; t += 0.02f) {
-      for (const Json& e : tw.Events("bullet"))
-        if (e.value("id", uint64_t{0}) == b->gameObject().instanceId() && e.value("event", "") == event) return true;
+      const std::vector<Json> events = tw.Events("bullet");
+      for (size_t i = firedAt; i < events.size(); ++i)
+        if (events[i].value("id", uint64_t{0}) == b->gameObject().instanceId() && events[i].value("event", "") == event)
+          return true;
       tw.Step();
     }
     return false;
   }
+  size_t firedAt = 0;  // bullet events before the last shot
   std::vector<std::string> BulletEvents() {
     std::vector<std::string> out;
     for (const Json& e : tw.Events("bullet")) out.push_back(e.value("event", ""));
@@ -162,6 +168,31 @@ TEST_F(Combat, TheSaberDeflectsABulletWhichThenNeverHurtsThePlayer) {
   EXPECT_EQ(pm->CurrentLives(), 3);
   EXPECT_FALSE(b->gameObject().activeSelf());
   EXPECT_EQ(Vibrations(), 1);
+}
+
+// The saber's blade is a capsule of radius 0.05. The fastest bullet the game makes is one
+// deflected from the farthest shooter, 25 units away: 125 units a second, 2.5 a step.
+TEST_F(Combat, ABulletMeetsTheThinBladeAtTheFastestSpeedAndTwiceThat) {
+  GameObject* saber = tw->CreateObject("Blade");
+  saber->SetTag("Sword");
+  saber->transform().SetPosition({0, 1, 5});
+  auto* capsule = saber->AddComponent<CapsuleCollider>();
+  capsule->SetRadius(0.05f);
+  capsule->SetHeight(0.84f);
+  capsule->SetDirection(0);  // across the bullet's path
+  tw.Step();
+  for (float speed : {20.0f, 125.0f, 250.0f}) {
+    for (float x : {-0.3f, 0.0f, 0.3f}) {
+      SCOPED_TRACE(testing::Message() << speed << " at x " << x);
+      Bullet* b = Fire();
+      b->transform().SetPosition({x, 1, 9});
+      b->GetComponent<Rigidbody>()->SetVelocity({0, 0, -speed});
+      ASSERT_TRUE(RunUntil(b, "deflected", 0.5f));
+      EXPECT_FALSE(b->CanDamage());
+      b->gameObject().SetActive(false);
+      tw.Step();
+    }
+  }
 }
 
 TEST_F(Combat, AWallSendsABulletBackButKeepsItHarmful) {

@@ -81,6 +81,7 @@ int Run(int argc, char** argv) {
   cli.add_flag("--stats", s.stats, "Print frame statistics at exit, with the busiest frame's draw calls");
   cli.add_option("--events", s.eventsPath, "Write analytics events to this file");
   cli.add_flag("--mute", s.mute, "No sound this run (the stored sound setting is kept)");
+  cli.add_flag("--no-post", s.noPost, "No post effects (bloom, fog): a slow GPU, or a screenshot without them");
   cli.add_option("--sound-capture", s.soundCapturePath,
                  "Mix the sound into this WAV file instead of the sound card (headless too)");
 
@@ -183,8 +184,9 @@ int Run(int argc, char** argv) {
                 world.clock().time, world.clock().unscaledTime, world.objectCount(), world.runningRoutines());
   if (s.stats)
     if (auto* rs = world.FindSystem<engine::RenderSystem>())
-      std::printf("busiest frame: draw calls %d, triangles %d\n", rs->busiestStats().drawCalls,
-                  rs->busiestStats().triangles);
+      std::printf("busiest frame: draw calls %d, triangles %d, post-effect passes %d, temporary textures %d\n",
+                  rs->busiestStats().drawCalls, rs->busiestStats().triangles, rs->busiestStats().postPasses,
+                  rs->busiestStats().temporariesPeak);
   return code;
 }
 

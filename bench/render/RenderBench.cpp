@@ -1,5 +1,7 @@
-// Render cost on the CPU side: the demo frame and a crowd of meshes sharing a few materials,
-// on the headless device and, when a display is present, on OpenGL.
+// Render cost on the CPU side: the demo frame, a crowd of meshes sharing a few materials, and the
+// game's frame with its post effects (fog, then a six-level bloom) at the fifth level's busiest
+// checkpoint, whole and the post-render chain alone; on the headless device and, when a display
+// is present, on OpenGL.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -18,6 +20,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/geometry/Primitives.h"
 #include "engine/render/RenderSystem.h"
+#include "src/presentation/HVBloomEffect.h"
+#include "tests/support/BusiestCheckpoint.h"
 
 using namespace engine;
 
@@ -108,6 +112,65 @@ void BM_FiveHundredMeshes(benchmark::State& state) {
   w.System<RenderSystem>().SetDevice(std::make_unique<HeadlessDevice>());
 }
 BENCHMARK(BM_FiveHundredMeshes)->ArgName("gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The game at its busiest checkpoint with the authored effects. GPU-independent counters: draw
+// calls and post passes of a frame, temporary textures in use at its peak, and textures the pool
+// created after the first measured frame (must stay 0).
+struct GameFrame {
+  test::BusiestCheckpoint scene{4, DEFLECT_BUILTIN_DATA_DIR};
+  RenderSystem& rs() { return scene.world().System<RenderSystem>(); }
+  Camera* camera() { return rs().mainCamera(); }
+
+  bool Ready(bool gl, benchmark::State& state) {
+    if (!scene.ok()) {
+      state.SkipWithError(scene.error().c_str());
+      return false;
+    }
+    if (!UseDevice(scene.world(), gl, state)) return false;
+    HVBloomEffect* bloom = camera() ? camera()->GetComponent<HVBloomEffect>() : nullptr;
+    if (!bloom || bloom->iterations != 6) {
+      state.SkipWithError("the game camera has no six-level bloom");
+      return false;
+    }
+    scene.Frame();
+    return true;
+  }
+  // s: the last frame's figures, or the device's for the chain alone.
+  void Report(benchmark::State& state, const DrawStats& s, int createdBefore) {
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["post_passes"] = s.postPasses;
+    state.counters["temporaries_peak"] = s.temporariesPeak;
+    state.counters["textures_created_after_first"] = rs().temporariesCreated() - createdBefore;
+    if (rs().temporariesCreated() != createdBefore) state.SkipWithError("the pool made textures in a steady frame");
+    rs().SetDevice(std::make_unique<HeadlessDevice>());
+  }
+};
+
+void BM_GameFrameWithEffects(benchmark::State& state) {
+  GameFrame game;
+  if (!game.Ready(state.range(0) != 0, state)) return;
+  const int created = game.rs().temporariesCreated();
+  for (auto _ : state) game.scene.Frame();
+  game.Report(state, game.rs().stats(), created);
+}
+BENCHMARK(BM_GameFrameWithEffects)->ArgName("gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The post-render chain alone: the fog and the bloom's 13 passes over the last scene target.
+void BM_PostRenderChain(benchmark::State& state) {
+  GameFrame game;
+  if (!game.Ready(state.range(0) != 0, state)) return;
+  RenderSystem& rs = game.rs();
+  const Camera& camera = *game.camera();
+  const int created = rs.temporariesCreated();
+  for (auto _ : state) {
+    rs.device().BeginFrame();
+    rs.RenderPostChain(camera);
+  }
+  DrawStats chain = rs.device().stats();
+  chain.temporariesPeak = rs.stats().temporariesPeak;
+  game.Report(state, chain, created);
+}
+BENCHMARK(BM_PostRenderChain)->ArgName("gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

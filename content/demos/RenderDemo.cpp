@@ -1,5 +1,6 @@
-// The render demo: lit, shadowed low-poly figures on a tiled floor, a spinning crystal over a
-// spark fountain, and a glowing blade that blooms through the camera's post-render pass.
+// The render demo: lit, shadowed low-poly figures on a tiled floor that shows only around the
+// hero (the "Reveal" shader), a spinning crystal over a spark fountain, and a glowing blade; the
+// camera paints a sky gradient from its frustum rays and blooms (both off with --no-post).
 #include <cmath>
 #include <memory>
 #include <string>
@@ -9,7 +10,6 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -18,6 +18,10 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/platform/AppSettings.h"
+#include "src/presentation/DepthEffects.h"
+#include "src/presentation/HVBloomEffect.h"
+#include "src/presentation/worldRevealObject.h"
 
 namespace content {
 
@@ -67,43 +71,6 @@ class Swing : public Component {
   void Tick() override {
     transform().SetLocalRotation(AngleAxis(std::sin(Time::time() * speed + phase) * amplitude, axis));
   }
-};
-
-// A short bloom: threshold, a few box-filtered half-size levels, added back over the image.
-class DemoBloom : public Component {
- public:
-  float intensity = 1.2f, threshold = 1.0f, softThreshold = 0.5f;
-  int iterations = 6;
-  void OnPostRender(RenderTexture& src, RenderTexture& dst) override {
-    if (!bloom_) bloom_ = std::make_unique<Material>("Bloom");
-    float knee = threshold * softThreshold;
-    bloom_->SetVector("_Filter", {threshold, threshold - knee, 2 * knee, 0.25f / (knee + 0.00001f)});
-    bloom_->SetFloat("_Intensity", std::pow(intensity, 2.2f));
-    RenderTexture* levels[16] = {};
-    int w = src.width() / 2, h = src.height() / 2;
-    levels[0] = RenderTexture::GetTemporary(w, h, 0, src.format());
-    Graphics::Blit(&src, levels[0], bloom_.get(), 0);
-    int count = 1;
-    while (count < iterations && h >= 4) {
-      w /= 2;
-      h /= 2;
-      levels[count] = RenderTexture::GetTemporary(w, h, 0, src.format());
-      Graphics::Blit(levels[count - 1], levels[count], bloom_.get(), 1);
-      ++count;
-    }
-    RenderTexture* current = levels[count - 1];
-    for (int i = count - 2; i >= 0; --i) {
-      Graphics::Blit(current, levels[i], bloom_.get(), 2);
-      RenderTexture::ReleaseTemporary(current);
-      current = levels[i];
-    }
-    bloom_->SetTexture("_SourceTex", &src);
-    Graphics::Blit(current, &dst, bloom_.get(), 3);
-    RenderTexture::ReleaseTemporary(current);
-  }
-
- private:
-  std::unique_ptr<Material> bloom_;
 };
 
 // A jointed figure of boxes: one rigid mesh per part.
@@ -206,7 +173,18 @@ void BuildRenderDemo(World& world) {
   auto* cam = camObj->AddComponent<Camera>();
   cam->fieldOfView = 52;
   cam->backgroundColor = Color::Hex(0x2a3147);
-  camObj->AddComponent<DemoBloom>();
+  const AppSettings* settings = w.GetService<AppSettings>();
+  if (!(settings && settings->noPost)) {
+    camObj->AddComponent<EnableDepthMap>();
+    auto sky = std::make_shared<Material>("FrustumSky");
+    sky->SetColor("_HorizonColor", Color::Hex(0x434a72));
+    sky->SetColor("_ZenithColor", Color::Hex(0x1b2033));
+    camObj->AddComponent<EnableDepthMapAndPassFrustum>()->mat = sky;
+    auto* bloom = camObj->AddComponent<HVBloomEffect>();
+    bloom->bloomShader = Shader::Find("Bloom");
+    bloom->intensity = 1.2f;
+    bloom->iterations = 6;
+  }
 
   GameObject* sun = w.CreateObject("Sun");
   sun->transform().SetRotation(Euler(52, -35, 0));
@@ -219,6 +197,13 @@ void BuildRenderDemo(World& world) {
   // A floor of two-tone tiles.
   auto tile = CreateBoxMesh({2, 0.2f, 2});
   auto tileA = LitMaterial(0x8d96a8, 0.15f), tileB = LitMaterial(0x737d92, 0.15f);
+  for (Material* m : {tileA.get(), tileB.get()}) {
+    m->SetShader(Shader::Find("Reveal"));
+    m->SetFloat("_RevealRadius", 6.5f);
+    m->SetFloat("_RevealEdge", 0.5f);
+    m->SetColor("_RevealColor", Color::Hex(0x7ff6ff));
+    m->SetFloat("_RevealGlow", 1.2f);
+  }
   for (int x = -3; x <= 3; ++x)
     for (int z = -2; z <= 6; ++z) {
       GameObject* t = Part(w, "Tile", nullptr, tile, ((x + z) & 1) ? tileA : tileB,
@@ -231,6 +216,7 @@ void BuildRenderDemo(World& world) {
   BoxFigure(w, "FigureLeft", {-2.6f, 0, 3.2f}, 160, red, dark, skin);
   BoxFigure(w, "FigureRight", {2.7f, 0, 4.2f}, 200, blue, dark, skin);
   GameObject* hero = SkinnedFigure(w, {0.9f, 0, 0.6f}, teal);
+  hero->AddComponent<worldRevealObject>();
 
   // The glowing blade in the hero's right hand.
   Transform* hand = hero->transform().FindDeep("ArmR");

@@ -1,17 +1,60 @@
 #include "content/templates/CameraRig.h"
 
 #include "content/templates/Tuning.h"
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/World.h"
+#include "engine/platform/AppSettings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
 #include "src/presentation/CameraFollow.h"
 #include "src/presentation/CameraMovement.h"
 #include "src/presentation/CameraShake.h"
+#include "src/presentation/DebugToggles.h"
+#include "src/presentation/DepthEffects.h"
+#include "src/presentation/HVBloomEffect.h"
 
 using namespace engine;
 
 namespace content {
+
+namespace {
+
+std::shared_ptr<Material> FogMaterial(const Tuning& tuning) {
+  FogDef def;
+  tuning.Apply(kFogTuning, def);
+  auto fog = std::make_shared<Material>("HeightFog");
+  fog->name = "Fog";
+  fog->SetColor("_FogColor", def.color);
+  fog->SetVector("_FogDistance", {def.startDistance, def.density, def.opacity, 0});
+  fog->SetVector("_FogHeight", {def.baseHeight, def.heightFalloff, def.skyReach, 0});
+  fog->SetFloat("_Sharpennoise", def.noise ? 1.0f : 0.0f);
+  fog->SetFloat("_Enabledistortion", def.distortion ? 1.0f : 0.0f);
+  return fog;
+}
+
+// Debug keys 1 and 2 move the sun to a low dusk light and back, over a few seconds.
+void AddSunsetAnimation(GameObject& sun, const SunDef& def) {
+  auto day = std::make_shared<AnimationClip>("Day", 1.0f, false);
+  day->EulerKey("", 0, {def.pitch, def.yaw, 0});
+  auto dusk = std::make_shared<AnimationClip>("Dusk", 1.0f, false);
+  dusk->EulerKey("", 0, {def.pitch * 0.3f, def.yaw + 35, 0});
+  auto controller = std::make_shared<AnimatorController>();
+  controller->name = "Sunset";
+  controller->AddTrigger("activateTransition");
+  controller->AddTrigger("activateTransition_inv");
+  controller->AddState("Day", day);
+  controller->AddState("Dusk", dusk);
+  controller->AddTransition("Day", "Dusk", {AnimatorCondition::Trigger("activateTransition")}, 3.0f);
+  controller->AddTransition("Dusk", "Day", {AnimatorCondition::Trigger("activateTransition_inv")}, 3.0f);
+  auto* animator = sun.AddComponent<Animator>();
+  animator->controller = controller;
+  sun.AddComponent<animationController>()->anim = animator;
+}
+
+}  // namespace
 
 void BuildCameraRig(World& world, const Tuning& tuning, GameObject* target) {
   CameraRigDef def;
@@ -29,6 +72,22 @@ void BuildCameraRig(World& world, const Tuning& tuning, GameObject* target) {
   camera->fieldOfView = def.fieldOfView;
   camera->backgroundColor = def.backgroundColor;
   tuning.Apply(kCameraShakeTuning, *cam->AddComponent<CameraShake>());
+  cam->AddComponent<EnableDepthMap>();
+
+  const AppSettings* settings = world.GetService<AppSettings>();
+  const bool post = !(settings && settings->noPost);
+  if (post && def.fog) {
+    auto* fog = cam->AddComponent<VerticalFog>();
+    fog->camera = camera;
+    fog->material = FogMaterial(tuning);
+    cam->AddComponent<ToggleDistortion>()->mat = fog->material;
+    cam->AddComponent<ToggleNoise>()->mat = fog->material;
+  }
+  if (post && def.bloom) {
+    auto* bloom = cam->AddComponent<HVBloomEffect>();
+    bloom->bloomShader = Shader::Find("Bloom");
+    tuning.Apply(kHVBloomEffectTuning, *bloom);
+  }
 }
 
 void BuildSun(World& world, const Tuning& tuning) {
@@ -43,6 +102,7 @@ void BuildSun(World& world, const Tuning& tuning) {
   light->ambient = def.ambient;
   light->rim = def.rim;
   light->shadowDistance = def.shadowDistance;
+  AddSunsetAnimation(*sun, def);
 }
 
 }  // namespace content

@@ -21,11 +21,43 @@ struct CameraRigDef {
   float fieldOfView = 50;
   // The sky matches the haze the scenery fades into.
   engine::Color backgroundColor = engine::Color::Hex(0x9ad6f5);
+  // The post effects on the camera ("HVBloomEffect", "Fog"); --no-post turns both off for a run.
+  bool bloom = true;
+  bool fog = true;
 
   static void Describe(engine::Contract<CameraRigDef>& c) {
     c.Field("pitch", &CameraRigDef::pitch, {-89, 89}, "degrees", "how far the camera looks down")
         .Field("fieldOfView", &CameraRigDef::fieldOfView, {10, 120}, "degrees", "vertical field of view")
-        .Field("backgroundColor", &CameraRigDef::backgroundColor, "", "the sky behind everything");
+        .Field("backgroundColor", &CameraRigDef::backgroundColor, "", "the sky behind everything")
+        .Field("bloom", &CameraRigDef::bloom, "", "bright and emissive colours glow")
+        .Field("fog", &CameraRigDef::fog, "", "height fog hazes the distance and the horizon");
+  }
+};
+
+// The height fog's material (tuning.json "Fog"), drawn by VerticalFog over the scene before the
+// bloom. It starts a little ahead of the player, barely touches the fight and swallows the far
+// hills into the sky's haze; it lies low, so the sky above the horizon stays clear.
+struct FogDef {
+  engine::Color color = engine::Color::Hex(0xc4e4f4);
+  float startDistance = 60;
+  float density = 0.008f;
+  float opacity = 0.85f;
+  float baseHeight = 0;
+  float heightFalloff = 0.05f;
+  float skyReach = 220;
+  bool noise = false;
+  bool distortion = false;
+
+  static void Describe(engine::Contract<FogDef>& c) {
+    c.Field("color", &FogDef::color, "", "the haze")
+        .Field("startDistance", &FogDef::startDistance, {0, 1000}, "units", "distance from the eye where fog begins")
+        .Field("density", &FogDef::density, {0, 1}, "per unit", "how fast fog thickens past the start")
+        .Field("opacity", &FogDef::opacity, {0, 1}, "", "the most of a pixel the fog covers")
+        .Field("baseHeight", &FogDef::baseHeight, {-100, 100}, "units", "height below which fog is thickest")
+        .Field("heightFalloff", &FogDef::heightFalloff, {0, 10}, "per unit", "how fast fog thins above the base")
+        .Field("skyReach", &FogDef::skyReach, {1, 1000}, "units", "how far along a sky ray its haze is taken")
+        .Field("noise", &FogDef::noise, "", "fine grain in the haze (debug key R flips it)")
+        .Field("distortion", &FogDef::distortion, "", "heat shimmer in the distance (debug key F flips it)");
   }
 };
 
@@ -54,7 +86,8 @@ struct SunDef {
   }
 };
 
-// "CameraRig" behind and above `target`, with "MainCamera" under it.
+// "CameraRig" behind and above `target`, with "MainCamera" under it: the follower, the shake,
+// the depth texture, then the post effects in drawing order (fog, bloom) and their debug keys.
 void BuildCameraRig(engine::World& world, const Tuning& tuning, engine::GameObject* target);
 // "Sun": the scene's one light.
 void BuildSun(engine::World& world, const Tuning& tuning);

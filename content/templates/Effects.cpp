@@ -138,16 +138,25 @@ struct Burst {
   float gravity;
   Color start, end;
   float disableAfter;  // 0: left to whoever shows it
+  float glow;          // colour × this; above 1 it blooms
 };
 
 const Burst kBursts[] = {
-    {"Explosion", 40, 6, 0.8f, 0.45f, 0.2f, Color(1, 0.6f, 0.2f), Color(0.6f, 0.1f, 0.05f, 0), 1.5f},
-    {"ThrowHitEffect", 30, 5, 0.5f, 0.2f, 0.0f, Color(0.4f, 0.9f, 1.0f), Color(0.1f, 0.3f, 1.0f, 0), 0},
-    {"Confetti", 80, 6, 2.5f, 0.18f, 0.6f, Color(1, 0.3f, 0.6f), Color(0.3f, 0.8f, 1.0f, 0), 3.0f},
-    {"Sparkle", 20, 2, 1.0f, 0.15f, 0.0f, Color(1, 1, 0.8f), Color(1, 0.9f, 0.4f, 0), 1.2f},
+    {"Explosion", 40, 6, 0.8f, 0.45f, 0.2f, Color(1, 0.6f, 0.2f), Color(0.6f, 0.1f, 0.05f, 0), 1.5f, 2.0f},
+    {"ThrowHitEffect", 30, 5, 0.5f, 0.2f, 0.0f, Color(0.4f, 0.9f, 1.0f), Color(0.1f, 0.3f, 1.0f, 0), 0, 3.0f},
+    {"Confetti", 80, 6, 2.5f, 0.18f, 0.6f, Color(1, 0.3f, 0.6f), Color(0.3f, 0.8f, 1.0f, 0), 3.0f, 1.0f},
+    {"Sparkle", 20, 2, 1.0f, 0.15f, 0.0f, Color(1, 1, 0.8f), Color(1, 0.9f, 0.4f, 0), 1.2f, 2.0f},
 };
 
-GameObject* BuildBurst(World& world, const Burst& b) {
+// Soft additive dots; every copy of a burst shares its kind's material.
+std::shared_ptr<Material> BurstMaterial(float glow) {
+  auto m = std::make_shared<Material>("Additive");
+  m->SetFloat("_Soft", 1);
+  m->SetFloat("_Intensity", glow);
+  return m;
+}
+
+GameObject* BuildBurst(World& world, const Burst& b, const std::shared_ptr<Material>& material) {
   GameObject* go = world.CreateObject(b.name);
   auto* ps = go->AddComponent<ParticleSystem>();
   ps->loop = false;
@@ -165,6 +174,7 @@ GameObject* BuildBurst(World& world, const Burst& b) {
   ps->sizeOverLifeEnd = 0.3f;
   ps->startColor = b.start;
   ps->endColor = b.end;
+  ps->material = material;
   if (b.disableAfter > 0) go->AddComponent<AutoDisable>()->SetTimeToDisable(b.disableAfter);
   return go;
 }
@@ -172,8 +182,10 @@ GameObject* BuildBurst(World& world, const Burst& b) {
 // The spark where a bullet meets the blade: a white flash and a spray of hot sparks, over in
 // about half a second.
 GameObject* BuildDeflectionSpark(World& world) {
-  GameObject* go = BuildBurst(world, {"DeflectionSpark", 36, 9, 0.4f, 0.11f, 1.0f, Color(1, 0.97f, 0.75f),
-                                      Color(1, 0.45f, 0.05f, 0), 0.6f});
+  static const Burst kSparks{"DeflectionSpark", 36, 9, 0.4f, 0.11f, 1.0f, Color(1, 0.97f, 0.75f),
+                             Color(1, 0.45f, 0.05f, 0), 0.6f, 3.0f};
+  static const auto material = BurstMaterial(kSparks.glow);
+  GameObject* go = BuildBurst(world, kSparks, material);
   auto* sparks = go->GetComponent<ParticleSystem>();
   sparks->startSpeedMin = 3;
   sparks->sizeOverLifeEnd = 0.15f;
@@ -190,6 +202,7 @@ GameObject* BuildDeflectionSpark(World& world) {
   ps->sizeOverLifeEnd = 1.8f;
   ps->startColor = Color(1, 1, 1, 1);
   ps->endColor = Color(0.6f, 0.8f, 1, 0);
+  ps->material = material;
   return go;
 }
 
@@ -223,7 +236,8 @@ void RegisterEffectTemplates(World& world) {
   r.RegisterTemplate("Bullet", &BuildBullet);
   const ProjectileLook glove{"GloveProjectile", 0.3f, Color(0.9f, 0.15f, 0.15f)};
   r.RegisterTemplate(glove.name, [glove](World& w) { return Projectile(w, glove); });
-  for (const Burst& b : kBursts) r.RegisterTemplate(b.name, [b](World& w) { return BuildBurst(w, b); });
+  for (const Burst& b : kBursts)
+    r.RegisterTemplate(b.name, [b, m = BurstMaterial(b.glow)](World& w) { return BuildBurst(w, b, m); });
   r.RegisterTemplate("DeflectionSpark", &BuildDeflectionSpark);
 }
 

@@ -1,5 +1,6 @@
 #include "content/templates/LowPoly.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -57,6 +58,35 @@ std::shared_ptr<Mesh> BoxMesh(const Vector3& size, const Color& color) {
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) tris.push_back(base + i);
   }
   return FlatMesh("Box", std::move(v), std::move(n), std::move(col), std::move(tris));
+}
+
+std::shared_ptr<Mesh> StripMesh(const Vector3& size, const Color& color, const Color& endColor, float fade) {
+  auto box = BoxMesh(size, color);
+  // The box's first face is its top (4 corners, 6 indices): keep the rest, lay the top anew.
+  std::vector<Vector3> v(box->vertices().begin() + 4, box->vertices().end());
+  std::vector<Vector3> n(box->normals().begin() + 4, box->normals().end());
+  std::vector<Color> col(box->colors().begin() + 4, box->colors().end());
+  std::vector<uint32_t> tris;
+  const auto& old = box->GetTriangles(0);
+  for (size_t i = 6; i < old.size(); ++i) tris.push_back(old[i] - 4);
+  const Vector3 h{size.x * 0.5f, size.y * 0.5f, size.z * 0.5f};
+  fade = std::clamp(fade, 0.0f, h.z);
+  const float z[4] = {-h.z, -h.z + fade, h.z - fade, h.z};
+  const Color c[4] = {endColor, color, color, endColor};
+  for (int band = 0; band < 3; ++band) {
+    uint32_t base = static_cast<uint32_t>(v.size());
+    // Clockwise seen from above, like the box's top.
+    const Vector3 corners[4] = {{-h.x, h.y, z[band]}, {-h.x, h.y, z[band + 1]}, {h.x, h.y, z[band + 1]},
+                                {h.x, h.y, z[band]}};
+    const Color cornerColors[4] = {c[band], c[band + 1], c[band + 1], c[band]};
+    for (int k = 0; k < 4; ++k) {
+      v.push_back(corners[k]);
+      n.push_back(vec3::up);
+      col.push_back(cornerColors[k]);
+    }
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) tris.push_back(base + i);
+  }
+  return FlatMesh("Strip", std::move(v), std::move(n), std::move(col), std::move(tris));
 }
 
 std::shared_ptr<Mesh> ConeMesh(float radius, float height, int sides, const Color& base, const Color& tip) {

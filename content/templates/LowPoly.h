@@ -16,6 +16,10 @@ namespace content {
 
 // An axis-aligned box centred on the origin, one colour, flat normals.
 std::shared_ptr<engine::Mesh> BoxMesh(const engine::Vector3& size, const engine::Color& color);
+// A box whose top eases from endColor at both ends (along z) to color over `fade` units: strips
+// laid end to end with different colours meet without a hard seam.
+std::shared_ptr<engine::Mesh> StripMesh(const engine::Vector3& size, const engine::Color& color,
+                                        const engine::Color& endColor, float fade);
 // An upright cone (or pyramid with few sides) standing on the origin, flat-shaded; the tip
 // colour lets hills fade into the sky and trees catch light at the top.
 std::shared_ptr<engine::Mesh> ConeMesh(float radius, float height, int sides, const engine::Color& base,

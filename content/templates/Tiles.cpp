@@ -45,8 +45,12 @@ const TileLook kTiles[] = {
     {ResourcesTilePath::RunnerEnemyPath, 0xc2a94e, 0xe8c080, 2, 2.5f, false},
 };
 
-// The sky's haze: distant hills are tinted towards it, which reads as depth.
-const Color kHaze = Color::Hex(0xbfe3f5);
+// Every tile's ground, path and meadow ease to these at both ends, so kinds of different
+// colours meet without a seam; stone is one colour everywhere for the same reason.
+const Color kSeamGrass = Color::Hex(0x6cc25a);
+const Color kSeamSand = Color::Hex(0xf2d49b);
+constexpr float kSeamFade = 6.0f;  // units at each end
+Color MeadowOf(const Color& grass) { return Lerp(grass, Color::Hex(0x2f7d4a), 0.35f); }
 
 // Scenery off the playfield stays out of the navigation mesh.
 GameObject* Decor(World& world, Transform& t, const char* name, std::shared_ptr<Mesh> mesh, Vector3 at) {
@@ -70,11 +74,12 @@ GameObject* BuildTile(World& world, const TileLook& look) {
   Transform& t = root->transform();
   const Color grass = Color::Hex(look.grassColor);
   const Color sand = Color::Hex(look.pathColor);
-  AddMeshPart(world, t, "Ground", BoxMesh({kTileWidth, 0.5f, kTileLength}, grass), {0, -0.25f, 0});
+  AddMeshPart(world, t, "Ground", StripMesh({kTileWidth, 0.5f, kTileLength}, grass, kSeamGrass, kSeamFade),
+              {0, -0.25f, 0});
   // A light sandy strip down the middle reads as the path the player is carried along.
-  AddMeshPart(world, t, "Path", BoxMesh({3.0f, 0.52f, kTileLength}, sand), {0, -0.25f, 0});
+  AddMeshPart(world, t, "Path", StripMesh({3.0f, 0.52f, kTileLength}, sand, kSeamSand, kSeamFade), {0, -0.25f, 0});
   // Low stone curbs frame the playfield.
-  const Color stone = Lerp(Color::Hex(0xf0dcb4), grass, 0.12f);
+  const Color stone = Lerp(Color::Hex(0xf0dcb4), kSeamGrass, 0.12f);
   auto curb = BoxMesh({0.6f, 0.4f, kTileLength}, stone);
   for (float side : {-1.0f, 1.0f}) AddMeshPart(world, t, "Curb", curb, {side * (kTileWidth * 0.5f - 0.3f), 0.2f, 0});
 
@@ -95,9 +100,10 @@ GameObject* BuildTile(World& world, const TileLook& look) {
     AddMeshPart(world, t, "ArenaRight", BoxMesh({1.0f, 1.0f, 10.0f}, rim), {kTileWidth * 0.5f - 2.0f, 0.5f, 8});
   }
 
-  // Beyond the curbs: a lower meadow, pine trees near, hazy hills far, so the horizon is never empty.
-  const Color meadow = Lerp(grass, Color::Hex(0x2f7d4a), 0.35f);
-  Decor(world, t, "Meadow", BoxMesh({90.0f, 0.5f, kTileLength}, meadow), {0, -0.6f, 0});
+  // Beyond the curbs: a lower meadow, pine trees near, hills far (the fog hazes them), so the
+  // horizon is never empty.
+  Decor(world, t, "Meadow", StripMesh({90.0f, 0.5f, kTileLength}, MeadowOf(grass), MeadowOf(kSeamGrass), kSeamFade),
+        {0, -0.6f, 0});
   auto trunk = BoxMesh({0.35f, 1.0f, 0.35f}, Color::Hex(0x7a4b2a));
   const Color leaf = Lerp(Color::Hex(0x1f8a4c), grass, 0.2f);
   auto crown = ConeMesh(1.4f, 3.2f, 6, leaf, Lerp(leaf, Color::Hex(0xd8f5a0), 0.45f));
@@ -114,9 +120,9 @@ GameObject* BuildTile(World& world, const TileLook& look) {
     Decor(world, t, "TreeTrunk", trunk, {tree.x, 0.0f, tree.z});
     Decor(world, t, "TreeCrown", tree.small ? crownSmall : crown, {tree.x, 0.4f, tree.z});
   }
-  const Color hill = Lerp(Color::Hex(0x5aa874), kHaze, 0.55f);
-  const Color hillFar = Lerp(Color::Hex(0x6b9fc4), kHaze, 0.6f);
-  auto hillNear = ConeMesh(12.0f, 9.0f, 7, hill, Lerp(hill, kHaze, 0.5f));
+  const Color hill = Color::Hex(0x5aa874);
+  const Color hillFar = Color::Hex(0x6b9fc4);
+  auto hillNear = ConeMesh(12.0f, 9.0f, 7, hill, Lerp(hill, Color::Hex(0xd8f5a0), 0.35f));
   auto hillBack = ConeMesh(18.0f, 16.0f, 6, hillFar, Lerp(hillFar, Color::White(), 0.5f));
   Decor(world, t, "Hill", hillNear, {-30, -0.8f, -5});
   Decor(world, t, "Hill", hillNear, {33, -0.8f, 8});

@@ -9,6 +9,7 @@
 #include "src/player/HealthBarHandler.h"
 #include "src/presentation/CameraFollow.h"
 #include "src/presentation/CameraShake.h"
+#include "src/presentation/HVBloomEffect.h"
 #include "src/presentation/UIParticleManager.h"
 #include "engine/core/World.h"
 #include "src/enemies/StandInShooting.h"

@@ -34,6 +34,7 @@ class CameraFollow;
 class CameraShake;
 class HealthBarHandler;
 class UIParticleManager;
+class HVBloomEffect;
 class MoveController;
 class PlayerSword;
 class Ak;
@@ -47,6 +48,7 @@ namespace content {
 struct PlayerRigDef;
 struct CameraRigDef;
 struct SunDef;
+struct FogDef;
 
 // A section of tuning.json, typed by the described class it is read into.
 template <class T>
@@ -64,6 +66,8 @@ inline constexpr TuningSection<CameraFollow> kCameraFollowTuning{"CameraFollow"}
 inline constexpr TuningSection<CameraShake> kCameraShakeTuning{"CameraShake"};
 inline constexpr TuningSection<CameraRigDef> kCameraRigTuning{"CameraRig"};
 inline constexpr TuningSection<SunDef> kSunTuning{"Sun"};
+inline constexpr TuningSection<HVBloomEffect> kHVBloomEffectTuning{"HVBloomEffect"};
+inline constexpr TuningSection<FogDef> kFogTuning{"Fog"};
 inline constexpr TuningSection<HealthBarHandler> kHealthBarHandlerTuning{"HealthBarHandler"};
 inline constexpr TuningSection<UIParticleManager> kUIParticleManagerTuning{"UIParticleManager"};
 inline constexpr TuningSection<PlayerData> kPlayerDataTuning{"PlayerData"};
@@ -78,9 +82,9 @@ inline constexpr TuningSection<StandInShooting> kStandInShootingTuning{"StandInS
 inline constexpr std::tuple kTuningSections{
     kGameManagerTuning,    kLevelLoaderTuning,  kPlayerManagerTuning, kPlayerRigTuning,
     kWayPointMovementTuning, kCameraFollowTuning, kCameraShakeTuning,  kCameraRigTuning,
-    kSunTuning,            kHealthBarHandlerTuning, kUIParticleManagerTuning, kPlayerDataTuning,
-    kBoundsDataTuning,     kMoveControllerTuning, kPlayerSwordTuning,  kAkTuning,
-    kBulletTuning,         kStandInShootingTuning,
+    kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
+    kPlayerDataTuning,     kBoundsDataTuning,   kMoveControllerTuning, kPlayerSwordTuning,
+    kAkTuning,             kBulletTuning,       kStandInShootingTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

@@ -23,5 +23,7 @@ float PingPong(float t, float length);
 float DeltaAngle(float current, float target);
 float LerpAngle(float a, float b, float t);
 float SmoothStep(float from, float to, float t);
+// The sRGB curve: a gamma-space value (a colour channel, an authored strength) in linear space.
+float GammaToLinearSpace(float value);
 
 }  // namespace engine::mathf

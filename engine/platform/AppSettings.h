@@ -26,6 +26,7 @@ struct AppSettings {
   std::string screenshotPath;    // PNG of the last frame, or empty
   bool stats = false;
   bool mute = false;             // no sound this run, whatever the player's setting
+  bool noPost = false;           // no post effects on the camera this run (bloom, fog)
   std::string soundCapturePath;  // the mix goes to this WAV file instead of the sound card, or empty
   std::vector<std::string> dataDirectories;  // searched in order
 

@@ -634,6 +634,7 @@ void GlDevice::Blit(RenderTexture* src, RenderTexture& dst, const Material* mate
   glBindVertexArray(d.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
+  ++stats_.postPasses;
   stats_.triangles += 1;
   glBindVertexArray(0);
   glDisable(GL_BLEND);

@@ -23,6 +23,8 @@ struct DrawStats {
   int triangles = 0;
   int textureBinds = 0;
   int renderTextures = 0;  // alive at the end of the frame
+  int postPasses = 0;      // full-screen passes (blits)
+  int temporariesPeak = 0;  // temporary render textures in use at once, at the frame's peak
 };
 
 // The pass a draw belongs to. The draw list is sorted by pass: the light's shadow map first,

@@ -40,6 +40,7 @@ void HeadlessDevice::RenderScene(RenderTexture& target, const SceneView& view, s
 
 void HeadlessDevice::Blit(RenderTexture* src, RenderTexture& dst, const Material* material, int pass, const SceneView&) {
   ++stats_.drawCalls;
+  ++stats_.postPasses;
   stats_.triangles += 2;
   stats_.textureBinds += (src ? 1 : 0) + (material ? static_cast<int>(material->textures().size()) : 0);
   BlitRecord r;

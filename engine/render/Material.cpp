@@ -40,13 +40,24 @@ Material& Material::operator=(const Material& o) {
 void Material::SetShader(const Shader* shader) { shader_ = OrLit(shader); }
 int Material::renderQueue() const { return renderQueueOverride >= 0 ? renderQueueOverride : shader_->renderQueue; }
 
-void Material::SetFloat(std::string_view n, float v) { floats_.insert_or_assign(std::string(n), v); }
-void Material::SetVector(std::string_view n, const Vector4& v) { vectors_.insert_or_assign(std::string(n), v); }
+namespace {
+// Post passes set their properties every frame: an existing name is found, not built again.
+template <class Map, class V>
+void Set(Map& map, std::string_view name, const V& value) {
+  if (auto it = map.find(name); it != map.end())
+    it->second = value;
+  else
+    map.emplace(std::string(name), value);
+}
+}  // namespace
+
+void Material::SetFloat(std::string_view n, float v) { Set(floats_, n, v); }
+void Material::SetVector(std::string_view n, const Vector4& v) { Set(vectors_, n, v); }
 void Material::SetColor(std::string_view n, const Color& c) { SetVector(n, c.ToVector()); }
-void Material::SetMatrix(std::string_view n, const Matrix4x4& m) { matrices_.insert_or_assign(std::string(n), m); }
+void Material::SetMatrix(std::string_view n, const Matrix4x4& m) { Set(matrices_, n, m); }
 void Material::SetTexture(std::string_view n, Texture* t) {
   if (t)
-    textures_.insert_or_assign(std::string(n), t);
+    Set(textures_, n, t);
   else if (auto it = textures_.find(n); it != textures_.end())
     textures_.erase(it);
 }

@@ -36,6 +36,7 @@ RenderSystem::~RenderSystem() {
 
 void RenderSystem::SetDevice(std::unique_ptr<GraphicsDevice> device) {
   pool_.clear();
+  inUse_ = 0;
   screen_.reset();
   device_ = std::move(device);
 }
@@ -60,6 +61,7 @@ RenderTexture* RenderSystem::GetTemporary(int width, int height, int depthBits, 
     if (!e.inUse && rt.width() == width && rt.height() == height && rt.depth() == depthBits && rt.format() == format) {
       e.inUse = true;
       e.lastUsedFrame = frames_;
+      peakInUse_ = std::max(peakInUse_, ++inUse_);
       return e.rt.get();
     }
   }
@@ -69,12 +71,15 @@ RenderTexture* RenderSystem::GetTemporary(int width, int height, int depthBits, 
   e.inUse = true;
   e.lastUsedFrame = frames_;
   pool_.push_back(std::move(e));
+  ++created_;
+  peakInUse_ = std::max(peakInUse_, ++inUse_);
   return pool_.back().rt.get();
 }
 
 void RenderSystem::ReleaseTemporary(RenderTexture* rt) {
   for (PoolEntry& e : pool_) {
     if (e.rt.get() == rt) {
+      if (e.inUse) --inUse_;
       e.inUse = false;
       e.lastUsedFrame = frames_;
       return;
@@ -374,31 +379,48 @@ void RenderSystem::FillView(const Camera& camera) {
   view_.lightViewProjection = lightProj * lightView;
 }
 
-void RenderSystem::RenderCamera(Camera& camera) {
-  BuildDrawList(camera);
-  std::vector<Component*>& post = postRender_;
-  post.clear();
+void RenderSystem::CollectPostPasses(const Camera& camera) {
+  postRender_.clear();
   for (const auto& c : camera.gameObject().components())
-    if ((c->hookMask() & kHookPostRender) && c->isActiveAndEnabled()) post.push_back(c.get());
+    if ((c->hookMask() & kHookPostRender) && c->isActiveAndEnabled()) postRender_.push_back(c.get());
+}
 
+RenderTexture* RenderSystem::SceneTarget() {
+  const RenderTexture& out = screen();
+  return GetTemporary(out.width(), out.height(), 24, RenderTextureFormat::DefaultHDR);
+}
+
+void RenderSystem::RunPostPasses(RenderTexture* src) {
   RenderTexture& out = screen();
-  if (post.empty()) {
-    device_->RenderScene(out, view_, items_);
-    return;
-  }
-  RenderTexture* src = GetTemporary(out.width(), out.height(), 24, RenderTextureFormat::DefaultHDR);
-  device_->RenderScene(*src, view_, items_);
-  for (size_t i = 0; i < post.size(); ++i) {
-    bool last = i + 1 == post.size();
+  for (size_t i = 0; i < postRender_.size(); ++i) {
+    bool last = i + 1 == postRender_.size();
     RenderTexture* dst = last ? &out : GetTemporary(out.width(), out.height(), 0, RenderTextureFormat::DefaultHDR);
-    post[i]->OnPostRender(*src, *dst);
+    postRender_[i]->OnPostRender(*src, *dst);
     ReleaseTemporary(src);
     src = dst;
   }
 }
 
+void RenderSystem::RenderPostChain(const Camera& camera) {
+  CollectPostPasses(camera);
+  if (!postRender_.empty()) RunPostPasses(SceneTarget());
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+  BuildDrawList(camera);
+  CollectPostPasses(camera);
+  if (postRender_.empty()) {
+    device_->RenderScene(screen(), view_, items_);
+    return;
+  }
+  RenderTexture* src = SceneTarget();
+  device_->RenderScene(*src, view_, items_);
+  RunPostPasses(src);
+}
+
 void RenderSystem::OnRender() {
   device_->BeginFrame();
+  peakInUse_ = inUse_;
   if (Camera* camera = mainCamera()) {
     RenderCamera(*camera);
   } else {
@@ -414,6 +436,7 @@ void RenderSystem::OnRender() {
   TrimPool();
   lastStats_ = device_->stats();
   lastStats_.renderTextures = static_cast<int>(pool_.size()) + 1;
+  lastStats_.temporariesPeak = peakInUse_;
   if (lastStats_.drawCalls > busiestStats_.drawCalls) busiestStats_ = lastStats_;
 }
 

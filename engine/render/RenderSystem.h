@@ -51,6 +51,10 @@ class RenderSystem : public WorldSystem {
   // Released textures unused for this many frames are destroyed.
   static constexpr int kPoolKeepFrames = 8;
   int pooledTextures() const { return static_cast<int>(pool_.size()); }
+  // Handed out and not yet released, now.
+  int temporariesInUse() const { return inUse_; }
+  // Temporary textures the pool has created over its life (a steady frame creates none).
+  int temporariesCreated() const { return created_; }
 
   // --- global shader values ---
   void SetGlobalVector(std::string_view name, const Vector4& v);
@@ -84,6 +88,9 @@ class RenderSystem : public WorldSystem {
   // Fills the view for a camera and builds its draw list (also used by benchmarks and tests).
   // The items stay valid until the next call or the end of the frame.
   std::span<const DrawItem> BuildDrawList(const Camera& camera);
+  // Runs the camera object's post-render components alone, over a scene target left as it is
+  // (benchmarks time the chain with it).
+  void RenderPostChain(const Camera& camera);
 
  private:
   struct PoolEntry {
@@ -109,6 +116,10 @@ class RenderSystem : public WorldSystem {
     bool skinned = false;
   };
   void RenderCamera(Camera& camera);
+  void CollectPostPasses(const Camera& camera);  // into postRender_, in component order
+  RenderTexture* SceneTarget();                   // a screen-sized HDR temporary with depth
+  // Passes src (a temporary, released here) through postRender_, the last writing the screen.
+  void RunPostPasses(RenderTexture* src);
   void FillView(const Camera& camera);
   void GatherRenderers();
   void GatherParticles(const Camera& camera);
@@ -142,6 +153,7 @@ class RenderSystem : public WorldSystem {
   SceneView view_;
   DrawStats lastStats_, busiestStats_;
   int frames_ = 0;
+  int inUse_ = 0, peakInUse_ = 0, created_ = 0;
 };
 
 }  // namespace engine

@@ -9,6 +9,12 @@
 //   "Blit"         copies _MainTex
 //   "Bloom"        five full-screen passes: box down with prefilter (_Filter), box down,
 //                  box up, apply (adds to _SourceTex, × _Intensity), debug (bloom alone)
+//   "Reveal"       "Lit" shown only within _RevealRadius of the global _PlayerPos, with a
+//                  glowing ragged edge (_RevealEdge, _RevealColor, _RevealGlow)
+//   "HeightFog"    full-screen height fog from the depth texture and _Matrix_Inv_VP (_FogColor,
+//                  _FogDistance, _FogHeight; _Enabledistortion, _Sharpennoise, _FogTime)
+//   "FrustumSky"   full-screen: paints the sky (depth at the far plane) from the corner rays in
+//                  _FrustumDir (_HorizonColor, _ZenithColor)
 //   "ShadowDepth", "Overlay"  the device's own programs (shadow map, interface overlay)
 // GLSL is written once for OpenGL 3.3 core and GLSL ES 3.0: no version line, the GL device
 // prepends the one that fits its context. Mesh passes get the mesh vertex attributes (see

@@ -3,6 +3,8 @@
 // BuiltInShaders(), or a Shader::Register call of its own.
 #include "engine/render/Shader.h"
 
+#include <string>
+
 namespace engine {
 
 namespace {
@@ -16,6 +18,8 @@ namespace {
   "  if (u_OutputGamma > 0.5) return vec4(pow(clamp(c.rgb, 0.0, 1.0), vec3(1.0 / 2.2)), c.a);\n" \
   "  return c;\n"                                                            \
   "}\n"
+
+const char* const kCommonFS = COMMON_FS;
 
 const char* const kMeshVS = R"(
 layout(location = 0) in vec3 a_Position;
@@ -50,7 +54,9 @@ void main() {
 }
 )";
 
-const char* kLitFS = COMMON_FS R"(
+// The lit surface, shared by "Lit" and "Reveal" (after COMMON_FS): Lit() is the pixel's linear
+// colour. The two fragment stages are put together in BuiltInShaders.
+const char* kLitSurface = R"(
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_UV;
@@ -90,7 +96,7 @@ float Shadow(float ndotl) {
   return mix(1.0 - u_ShadowStrength, 1.0, lit);
 }
 
-void main() {
+vec4 Lit() {
   vec3 n = normalize(v_Normal);
   vec3 toEye = normalize(u_CameraPos - v_WorldPos);
   vec4 albedo = vec4(ToLinear(_Color.rgb * v_Color.rgb), _Color.a * v_Color.a);
@@ -105,9 +111,32 @@ void main() {
     ndotl = max(dot(n, -u_LightDir), 0.0);
     light += u_LightColor * ndotl * Shadow(ndotl);
   }
-  float rim = pow(1.0 - max(dot(n, toEye), 0.0), _RimPower) * _RimStrength;
-  vec3 c = albedo.rgb * light + ToLinear(u_Rim) * rim + ToLinear(_Emission.rgb);
-  o_Color = Encode(vec4(c, albedo.a));
+  // Rim light is for silhouettes: a floor seen at a grazing angle would glow whiter with distance.
+  float rim = pow(1.0 - max(dot(n, toEye), 0.0), _RimPower) * _RimStrength * (1.0 - max(n.y, 0.0));
+  return vec4(albedo.rgb * light + ToLinear(u_Rim) * rim + ToLinear(_Emission.rgb), albedo.a);
+}
+)";
+
+const char* kLitMain = "void main() { o_Color = Encode(Lit()); }\n";
+
+// The world shown only within _RevealRadius (units, on the ground plane) of the global
+// _PlayerPos; the boundary is a ragged band _RevealEdge wide that glows in _RevealColor
+// × _RevealGlow, bright enough to bloom.
+const char* kRevealMain = R"(
+uniform vec4 _PlayerPos;
+uniform float _RevealRadius;
+uniform float _RevealEdge;
+uniform vec4 _RevealColor;
+uniform float _RevealGlow;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+void main() {
+  float edge = max(_RevealEdge, 0.001);
+  float ragged = _RevealRadius + (Hash(floor(v_WorldPos.xz * 2.0)) - 0.5) * edge;
+  float inside = ragged - distance(v_WorldPos.xz, _PlayerPos.xz);
+  if (inside < 0.0) discard;
+  vec4 c = Lit();
+  c.rgb += ToLinear(_RevealColor.rgb) * _RevealGlow * (1.0 - smoothstep(0.0, edge, inside));
+  o_Color = Encode(c);
 }
 )";
 
@@ -193,6 +222,75 @@ const char* kBloomFS[5] = {
     BLOOM_COMMON "void main() { o_Color = Encode(vec4(_Intensity * Box(v_UV, 0.5), 1.0)); }\n",
 };
 
+// Height fog over the scene: each pixel's world point comes back from the depth texture through
+// _Matrix_Inv_VP; fog thickens exponentially past _FogDistance.x units from the eye
+// (_FogDistance.y per unit, at most _FogDistance.z of the pixel) and thins with height above
+// _FogHeight.x (_FogHeight.y per unit). The sky takes the haze its view ray has at _FogHeight.z
+// units, a band along the horizon.
+// _Enabledistortion 1 shimmers the fogged distance; _Sharpennoise 1 adds a fine moving grain to
+// the haze. _FogColor is sRGB; _FogTime is seconds.
+const char* kHeightFogFS = COMMON_FS R"(
+in vec2 v_UV;
+out vec4 o_Color;
+uniform sampler2D _MainTex;
+uniform sampler2D _CameraDepthTexture;
+uniform mat4 _Matrix_Inv_VP;
+uniform vec4 _FogColor;
+uniform vec4 _FogDistance;
+uniform vec4 _FogHeight;
+uniform float _Enabledistortion;
+uniform float _Sharpennoise;
+uniform float _FogTime;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+vec3 Unproject(vec4 clip) {
+  vec4 p = _Matrix_Inv_VP * clip;
+  return p.xyz / p.w;
+}
+void main() {
+  float depth = texture(_CameraDepthTexture, v_UV).r;
+  // A perspective eye sits at clip (0, 0, 1, 0) up to scale: w = 0 in every clip space.
+  vec3 eye = Unproject(vec4(0.0, 0.0, 1.0, 0.0));
+  vec3 world = Unproject(vec4(v_UV * 2.0 - 1.0, min(depth, 1.0) * 2.0 - 1.0, 1.0));
+  vec3 ray = world - eye;
+  float dist = length(ray);
+  if (depth >= 1.0) {
+    dist = _FogHeight.z;
+    world = eye + ray / max(length(ray), 0.0001) * dist;
+  }
+  float amount = (1.0 - exp(-max(dist - _FogDistance.x, 0.0) * _FogDistance.y)) * _FogDistance.z;
+  amount *= exp(-max(world.y - _FogHeight.x, 0.0) * _FogHeight.y);
+  if (_Sharpennoise > 0.5) amount *= 1.0 + (Hash(gl_FragCoord.xy + fract(_FogTime) * 61.0) - 0.5) * 0.2;
+  vec2 uv = v_UV;
+  if (_Enabledistortion > 0.5)
+    uv += vec2(sin(v_UV.y * 90.0 + _FogTime * 4.0), cos(v_UV.x * 70.0 + _FogTime * 3.0)) * 0.003 * amount;
+  vec3 scene = texture(_MainTex, uv).rgb;
+  o_Color = Encode(vec4(mix(scene, ToLinear(_FogColor.rgb), clamp(amount, 0.0, 1.0)), 1.0));
+}
+)";
+
+// Paints the sky behind the scene from each pixel's view direction, interpolated from the
+// four corner rays in _FrustumDir's rows (bottom-left, bottom-right, top-left, top-right): a
+// gradient from _HorizonColor to _ZenithColor (sRGB) by the ray's elevation.
+const char* kFrustumSkyFS = COMMON_FS R"(
+in vec2 v_UV;
+out vec4 o_Color;
+uniform sampler2D _MainTex;
+uniform sampler2D _CameraDepthTexture;
+uniform mat4 _FrustumDir;
+uniform vec4 _HorizonColor;
+uniform vec4 _ZenithColor;
+void main() {
+  vec4 c = texture(_MainTex, v_UV);
+  if (texture(_CameraDepthTexture, v_UV).r >= 1.0) {
+    mat4 rows = transpose(_FrustumDir);
+    vec3 dir = normalize(mix(mix(rows[0], rows[1], v_UV.x), mix(rows[2], rows[3], v_UV.x), v_UV.y).xyz);
+    float up = clamp(dir.y, 0.0, 1.0);
+    c.rgb = mix(ToLinear(_HorizonColor.rgb), ToLinear(_ZenithColor.rgb), smoothstep(0.0, 0.5, up));
+  }
+  o_Color = Encode(c);
+}
+)";
+
 const char* kShadowFS = R"(
 void main() {}
 )";
@@ -224,7 +322,9 @@ void main() { o_Color = texture(u_Image, v_UV) * v_Color; }
 const char* const kMeshVertexShader = kMeshVS;
 
 std::vector<Shader> BuiltInShaders() {
-  const ShaderPass lit{kMeshVS, kLitFS};
+  static const std::string litFS = std::string(kCommonFS) + kLitSurface + kLitMain;
+  static const std::string revealFS = std::string(kCommonFS) + kLitSurface + kRevealMain;
+  const ShaderPass lit{kMeshVS, litFS.c_str()};
   const ShaderPass unlit{kMeshVS, kUnlitFS};
   const ShaderPass blended{kMeshVS, kEffectFS, BlendMode::Alpha};
   const ShaderPass additive{kMeshVS, kEffectFS, BlendMode::Additive};
@@ -243,6 +343,9 @@ std::vector<Shader> BuiltInShaders() {
        .castsShadows = false,
        .passes = {fullScreen(kBloomFS[0]), fullScreen(kBloomFS[1]), fullScreen(kBloomFS[2], BlendMode::Additive),
                   fullScreen(kBloomFS[3]), fullScreen(kBloomFS[4])}},
+      {.name = "Reveal", .passes = {{kMeshVS, revealFS.c_str()}}},
+      {.name = "HeightFog", .zWrite = false, .castsShadows = false, .passes = {fullScreen(kHeightFogFS)}},
+      {.name = "FrustumSky", .zWrite = false, .castsShadows = false, .passes = {fullScreen(kFrustumSkyFS)}},
       {.name = "ShadowDepth", .castsShadows = false, .passes = {{kMeshVS, kShadowFS}}},
       {.name = "Overlay", .zWrite = false, .castsShadows = false, .passes = {{kOverlayVS, kOverlayFS, BlendMode::Alpha}}},
   };

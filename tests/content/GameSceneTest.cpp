@@ -6,11 +6,16 @@
 
 #include "content/GameScene.h"
 #include "content/templates/Effects.h"
+#include "engine/platform/AppSettings.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/PreferencesStore.h"
+#include "engine/render/HeadlessDevice.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "src/game/GameManager.h"
 #include "src/input/CharacterBehaviour.h"
+#include "src/presentation/DepthEffects.h"
+#include "src/presentation/HVBloomEffect.h"
 #include "src/sword/Sword.h"
 #include "tests/support/TestWorld.h"
 
@@ -209,6 +214,77 @@ TEST_F(Scene, BadDataBuildsNothingAndNamesTheFileAndPlace) {
     EXPECT_EQ(w->Find("GameManager"), nullptr) << c.expect;
     fs::remove_all(dir);
   }
+}
+
+TEST_F(Scene, KeyOneTurnsTheSunToDuskAndKeyTwoBack) {
+  Load();
+  GameObject* sun = tw->Find("Sun");
+  ASSERT_NE(sun, nullptr);
+  const Vector3 day = sun->transform().forward();
+  tw.PressKey(Key::Alpha1);
+  tw.RunFor(4);
+  EXPECT_GT(Angle(sun->transform().forward(), day), 20.0f);
+  tw.PressKey(Key::Alpha2);
+  tw.RunFor(4);
+  EXPECT_LT(Angle(sun->transform().forward(), day), 0.5f);
+}
+
+TEST(SceneEffects, TheMainCameraDrawsFogThenBloomUnlessTuningOrTheCommandLineTurnsThemOff) {
+  struct Case {
+    const char* name;
+    const char* tuning;  // a tuning.json of its own, or null for the built-in one
+    bool noPost;
+    bool fog, bloom;
+  };
+  const Case cases[] = {
+      {"built-in tuning", nullptr, false, true, true},
+      {"bloom off", R"({"CameraRig": {"bloom": false}})", false, true, false},
+      {"fog off", R"({"CameraRig": {"fog": false}})", false, false, true},
+      {"--no-post", nullptr, true, false, false},
+  };
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("deflect-effects-" + std::to_string(::getpid()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (c.tuning) std::ofstream(dir / "tuning.json") << c.tuning;
+    test::TestWorld w;
+    PreferencesStore prefs;
+    AppSettings settings;
+    settings.noPost = c.noPost;
+    content::SceneError err;
+    w->SetService<PreferencesStore>(&prefs);
+    w->SetService<AppSettings>(&settings);
+    w->SetService<content::SceneError>(&err);
+    w->resources().SetDataDirectories({dir.string(), DEFLECT_TEST_DATA_DIR});
+    w->SetSceneBuilder(&content::BuildGameScene);
+    w->LoadScene();
+    w.Step();
+    ASSERT_FALSE(err.failed()) << err.message;
+    GameObject* camera = w->Find("MainCamera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NE(camera->GetComponent<EnableDepthMap>(), nullptr);
+    int fogAt = -1, bloomAt = -1, at = 0;
+    for (const auto& component : camera->components()) {
+      if (dynamic_cast<VerticalFog*>(component.get())) fogAt = at;
+      if (auto* bloom = dynamic_cast<HVBloomEffect*>(component.get())) {
+        bloomAt = at;
+        if (!c.tuning) {
+          EXPECT_EQ(bloom->iterations, 6);
+        }
+      }
+      ++at;
+    }
+    EXPECT_EQ(fogAt >= 0, c.fog);
+    EXPECT_EQ(bloomAt >= 0, c.bloom);
+    if (c.fog && c.bloom) {
+      EXPECT_LT(fogAt, bloomAt);  // the glow is not fogged over
+    }
+    const auto& blits = w->System<RenderSystem>().headlessDevice()->blits();
+    EXPECT_EQ(blits.empty(), !c.fog && !c.bloom);
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -31,21 +31,24 @@ int NoDisplay(const char* what) {
   return 2;
 }
 
-// Draw statistics as text in the top-left corner of the logical screen.
-void QueueStatsOverlay(OverlayQueue& overlay, const DrawStats& s, float fps, int screenHeight) {
-  char text[160];
-  std::snprintf(text, sizeof text, "%.0f fps\ndraw calls %d\ntriangles %d\ntexture binds %d", fps, s.drawCalls,
-                s.triangles, s.textureBinds);
-  std::vector<char> buffer(160 * 270);
+// Draw statistics as text in the top-right corner of the logical screen, clear of the HUD's
+// lives pill on the left.
+void QueueStatsOverlay(OverlayQueue& overlay, const DrawStats& s, float fps, int screenWidth, int screenHeight) {
+  char text[200];
+  std::snprintf(text, sizeof text, "%.0f fps\ndraw calls %d\ntriangles %d\ntexture binds %d\npost passes %d\ntemporaries %d",
+                fps, s.drawCalls, s.triangles, s.textureBinds, s.postPasses, s.temporariesPeak);
+  std::vector<char> buffer(200 * 270);
   int quads = stb_easy_font_print(0, 0, text, nullptr, buffer.data(), static_cast<int>(buffer.size()));
-  const float scale = 4, x0 = 24, top = static_cast<float>(screenHeight) - 24;
+  const float scale = 4, width = static_cast<float>(stb_easy_font_width(text)) * scale,
+              height = static_cast<float>(stb_easy_font_height(text)) * scale;
+  const float x0 = static_cast<float>(screenWidth) - 36 - width, top = static_cast<float>(screenHeight) - 24;
   OverlayBatch& backdrop = overlay.Batch(nullptr);
   auto quad = [](OverlayBatch& b, float l, float bo, float r, float t, float cr, float cg, float cb, float ca) {
     OverlayVertex v0{l, bo, 0, 0, cr, cg, cb, ca}, v1{l, t, 0, 0, cr, cg, cb, ca}, v2{r, t, 0, 0, cr, cg, cb, ca},
         v3{r, bo, 0, 0, cr, cg, cb, ca};
     b.vertices.insert(b.vertices.end(), {v0, v1, v2, v0, v2, v3});
   };
-  quad(backdrop, x0 - 12, top - 4 * 10 * scale - 12, x0 + 62 * scale, top + 12, 0, 0, 0, 0.55f);
+  quad(backdrop, x0 - 12, top - height - 4, x0 + width + 12, top + 12, 0, 0, 0, 0.55f);
   const float* f = reinterpret_cast<const float*>(buffer.data());
   for (int q = 0; q < quads; ++q) {
     const float* v = f + q * 16;  // four vertices of x, y, z, colour
@@ -151,7 +154,7 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
     double dt = static_cast<double>(now - last) / static_cast<double>(freq);
     last = now;
     if (dt > 0) fps = fps == 0 ? static_cast<float>(1.0 / dt) : fps * 0.95f + static_cast<float>(0.05 / dt);
-    if (showStats) QueueStatsOverlay(rs.overlay(), rs.stats(), fps, world.screenHeight());
+    if (showStats) QueueStatsOverlay(rs.overlay(), rs.stats(), fps, world.screenWidth(), world.screenHeight());
     world.Frame(dt);
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window, &dw, &dh);
@@ -167,8 +170,9 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
   }
   if (options.stats) {
     const DrawStats& s = rs.stats();
-    std::printf("stats: draw calls %d, triangles %d, texture binds %d, render textures %d\n", s.drawCalls, s.triangles,
-                s.textureBinds, s.renderTextures);
+    std::printf("stats: draw calls %d, triangles %d, texture binds %d, render textures %d, post-effect passes %d, "
+                "temporary textures %d\n",
+                s.drawCalls, s.triangles, s.textureBinds, s.renderTextures, s.postPasses, s.temporariesPeak);
   }
   if (world.GetService<Haptics>() == &haptics) world.SetService<Haptics>(nullptr);
   if (audio) audio->SetDevice(nullptr);  // SDL's audio thread stops before SDL_Quit

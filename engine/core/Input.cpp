@@ -62,18 +62,19 @@ void InputState::BeginFrame(double now) {
                  fingers_.end());
 
   // Each finger and key changes phase at most once a frame; later events wait for the next.
-  std::vector<Event> events;
+  // The lists are members, cleared each frame, so sampling allocates nothing once warm.
+  std::vector<Event>& events = frameEvents_;
+  events.clear();
   events.swap(carry_);
   events.insert(events.end(), queue_.begin(), queue_.end());
   queue_.clear();
-  struct Seen {
-    int id;
-    bool changed;  // began, ended or cancelled this frame
-  };
-  std::vector<Seen> seen;
-  std::vector<Vector2> previous;
+  std::vector<Seen>& seen = seen_;
+  seen.clear();
+  std::vector<Vector2>& previous = previous_;
+  previous.clear();
   for (const Finger& f : fingers_) previous.push_back(f.position);
-  std::vector<Key> keyChanged;
+  std::vector<Key>& keyChanged = keyChanged_;
+  keyChanged.clear();
   auto changedThisFrame = [&](int id) {
     for (const Seen& s : seen)
       if (s.id == id) return s.changed;

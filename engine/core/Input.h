@@ -98,6 +98,15 @@ class InputState {
   Finger* FindFinger(int id);
 
   std::vector<Event> queue_, carry_;
+  // BeginFrame's working lists, kept for their storage.
+  struct Seen {
+    int id;
+    bool changed;  // began, ended or cancelled this frame
+  };
+  std::vector<Event> frameEvents_;
+  std::vector<Seen> seen_;
+  std::vector<Vector2> previous_;
+  std::vector<Key> keyChanged_;
   std::vector<Finger> fingers_;  // in order of arrival
   std::vector<Touch> touches_;
   std::array<KeyState, static_cast<size_t>(Key::Count)> keys_{};

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -675,7 +676,9 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
   m.Sync();
   for (auto& b : m.bodies) b->stepVelocity = b->rb->velocity();
 
+  const auto started = std::chrono::steady_clock::now();
   m.world.stepSimulation(dt, 0, dt);
+  simulationSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   m.WriteBack();
   m.contacts.Update(m.dispatcher);

@@ -36,6 +36,10 @@ class PhysicsWorld : public WorldSystem {
   void OnPhysicsStep(float dt) override;
   void OnSceneUnload() override;
 
+  // Wall-clock seconds spent inside Bullet's own step since the world was made (for benchmarks
+  // that separate the engine's work from the library's).
+  double simulationSeconds() const { return simulationSeconds_; }
+
   Vector3 gravity() const;
   void SetGravity(const Vector3& g);
 
@@ -63,6 +67,7 @@ class PhysicsWorld : public WorldSystem {
 
   struct Impl;
   World& world_;
+  double simulationSeconds_ = 0;
   std::unique_ptr<Impl> impl_;
 };
 

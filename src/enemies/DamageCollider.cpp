@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "src/game/PlayerManager.h"
 #include "src/player/VibratorClass.h"
+#include "src/presentation/SoundHub.h"
 #include "src/projectiles/Bullet.h"
 
 using namespace engine;
@@ -16,6 +17,7 @@ void DamageCollider::OnTriggerBegin(Collider& other) {
   if (!(pm && pm->PlayerInvincible()) && bullet && bullet->CanDamage()) {
     if (pm && pm->LifeLostAction.HasHandlers()) pm->LifeLostAction.Invoke();
     VibratorClass::Vibrate(100);
+    SoundHub::Play(SoundId::PlayerHit);
   }
   projectile.SetActive(false);
 }

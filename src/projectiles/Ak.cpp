@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "src/presentation/ObjectPooler.h"
+#include "src/presentation/SoundHub.h"
 #include "src/projectiles/AttackPatterns.h"
 #include "src/projectiles/Bullet.h"
 #include "src/projectiles/BulletSequenceManager.h"
@@ -56,6 +57,7 @@ void Ak::Attack() {
   Vector3 velocity((rx + f.x) * force, (ry + f.y) * force, f.z * force);
   if (auto* body = obj->GetComponent<Rigidbody>()) body->SetVelocity(velocity);
 
+  SoundHub::Play(SoundId::BulletShot, origin);
   if (world().trace().enabled()) {
     world().trace().Emit("shot", Json{{"id", obj->instanceId()},
                                       {"weapon", gameObject().name()},

@@ -7,6 +7,7 @@
 #include "src/player/VibratorClass.h"
 #include "src/presentation/AutoDestroy.h"
 #include "src/presentation/ObjectPooler.h"
+#include "src/presentation/SoundHub.h"
 
 using namespace engine;
 
@@ -144,6 +145,7 @@ void Bullet::OnCollisionBegin(const Collision& collision) {
     VibratorClass::Vibrate(100);
   }
   TraceEvent(saber ? "deflected" : "wall");
+  if (saber) SoundHub::Play(SoundId::Deflect, contact);
   if (body) body->SetVelocity(vec3::zero);
 
   if (GoToBox && Random::Range(0, 2) == 1 && SendToRandomBox()) {

@@ -75,9 +75,10 @@ bool BusiestCheckpoint::Play(int level) {
     if (waited > kPatience) return false;
     Frame();
   }
-  // The shooters fire for as long as the frames are played: the player is kept from losing
-  // lives, as while carried, so that no fail screen ends the fight.
-  if (PlayerManager::instance) PlayerManager::instance->MotionBeganAction.Invoke();
+  // The shooters fire for as long as the frames are played. Their bullets pass the player by
+  // (its hit zone off), so no life is lost and no fail screen ends the fight; each goes back to
+  // its pool after its longest flight.
+  if (GameObject* zone = world_.Find("HitZone")) zone->SetActive(false);
   for (int i = 0; i < 60; ++i) Frame();
   return true;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "src/game/GameManager.h"
 #include "src/input/InputSystem.h"
+#include "src/player/RelativeJoystick.h"
 #include "src/presentation/CameraFollow.h"
 #include "src/presentation/VFXManager.h"
 
@@ -79,11 +80,9 @@ void PlayerCharacter::TouchBegan(const Touch& touch) {
 }
 
 void PlayerCharacter::UpdateDirection(const Touch& touch) {
-  Vector3 p(touch.position.x, touch.position.y, 0);
-  Vector3 o = ClampMagnitude(p - startPos, inputRange);
-  currentPos = startPos + o;
-  Vector3 n = Normalize(o);
-  direction = Vector2(n.x, n.y);
+  const JoystickReading r = ReadJoystick(startPos, touch.position, inputRange);
+  currentPos = r.currentPos;
+  direction = r.direction;
 }
 
 void PlayerCharacter::TouchesMoved(const Touch& touch) {
@@ -93,7 +92,7 @@ void PlayerCharacter::TouchesMoved(const Touch& touch) {
 
 void PlayerCharacter::TouchStationary(const Touch& touch) {
   if (isPaused) return;
-  if (Distance(touch.position, Vector2(startPos.x, startPos.y)) <= 2.0f) UpdateDirection(touch);
+  if (RestsNearStart(startPos, touch.position)) UpdateDirection(touch);
 }
 
 void PlayerCharacter::TouchEnd(const Touch& touch) {

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "src/input/InputSystem.h"
+#include "src/player/RelativeJoystick.h"
 #include "src/projectiles/BulletSequenceManager.h"
 
 using namespace engine;
@@ -30,16 +31,15 @@ void PlayerSword::TouchBegan(const Touch& touch) {
 }
 
 void PlayerSword::UpdateDirection(const Touch& touch) {
-  Vector3 o = ClampMagnitude(Vector3(touch.position.x, touch.position.y, 0) - startPos, inputRange);
-  currentPos = startPos + o;
-  Vector3 n = Normalize(o);
-  direction = Vector2(n.x, n.y);
+  const JoystickReading r = ReadJoystick(startPos, touch.position, inputRange);
+  currentPos = r.currentPos;
+  direction = r.direction;
 }
 
 void PlayerSword::TouchesMoved(const Touch& touch) { UpdateDirection(touch); }
 
 void PlayerSword::TouchStationary(const Touch& touch) {
-  if (Distance(touch.position, Vector2(startPos.x, startPos.y)) <= 2.0f) UpdateDirection(touch);
+  if (RestsNearStart(startPos, touch.position)) UpdateDirection(touch);
 }
 
 void PlayerSword::TouchEnd(const Touch& touch) {

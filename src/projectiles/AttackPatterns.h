@@ -30,12 +30,15 @@ class AttackBaseClass {
 
 // The resource paths the patterns name.
 struct ResourcesBulletDataPath {
-  static constexpr const char* Straight = "Straight";
-  static constexpr const char* Right = "Right";
-  static constexpr const char* Left = "Left";
+  static constexpr const char* const Straight = "Straight";
+  static constexpr const char* const Right = "Right";
+  static constexpr const char* const Left = "Left";
 };
 
-class StraightAttack : public AttackBaseClass {
+// A concrete pattern: its own type and path, set when made. The three patterns below are
+// instances of it and add nothing.
+template <BulletType kType, const char* const& kPath>
+class AttackPattern : public AttackBaseClass {
  public:
   BulletType Type() const override { return type; }
   void SetType(BulletType value) override { type = value; }
@@ -43,33 +46,13 @@ class StraightAttack : public AttackBaseClass {
   void SetPath(std::string value) override { path = std::move(value); }
 
  private:
-  BulletType type = BulletType::straight;
-  std::string path = ResourcesBulletDataPath::Straight;
+  BulletType type = kType;
+  std::string path = kPath;
 };
 
-class RightAttack : public AttackBaseClass {
- public:
-  BulletType Type() const override { return type; }
-  void SetType(BulletType value) override { type = value; }
-  const std::string& Path() const override { return path; }
-  void SetPath(std::string value) override { path = std::move(value); }
-
- private:
-  BulletType type = BulletType::right;
-  std::string path = ResourcesBulletDataPath::Right;
-};
-
-class LeftAttack : public AttackBaseClass {
- public:
-  BulletType Type() const override { return type; }
-  void SetType(BulletType value) override { type = value; }
-  const std::string& Path() const override { return path; }
-  void SetPath(std::string value) override { path = std::move(value); }
-
- private:
-  BulletType type = BulletType::left;
-  std::string path = ResourcesBulletDataPath::Left;
-};
+class StraightAttack final : public AttackPattern<BulletType::straight, ResourcesBulletDataPath::Straight> {};
+class RightAttack final : public AttackPattern<BulletType::right, ResourcesBulletDataPath::Right> {};
+class LeftAttack final : public AttackPattern<BulletType::left, ResourcesBulletDataPath::Left> {};
 
 // The catalogue of pattern classes, built on the first request and never changed after, so it
 // is shared by every world of the process.

@@ -101,7 +101,7 @@ GameObject* Visual(World& world, Transform& parent, const char* name, std::share
 GameObject* BuildBullet(World& world) {
   GameObject* go = world.CreateObject("Bullet");
   go->SetTag("Punch");
-  static const auto core = Glow(Color::Hex(0xfffbe6), 1.6f);
+  static const auto core = Glow(Color::Hex(0xfffbe6), 2.6f);  // above the bloom threshold
   static const auto glow = [] {
     auto m = std::make_shared<Material>("Transparent");
     m->SetFloat("_Intensity", 1.0f);
@@ -109,7 +109,7 @@ GameObject* BuildBullet(World& world) {
   }();
   static const auto coreMesh = CreateSphereMesh(0.07f, 1);
   static const auto haloMesh = [] {
-    auto m = CreateSphereMesh(0.15f, 2);
+    auto m = CreateSphereMesh(0.19f, 2);
     m->SetColors(std::vector<Color>(m->vertices().size(), Color(1.0f, 0.22f, 0.05f, 0.4f)));
     return m;
   }();

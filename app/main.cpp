@@ -2,8 +2,11 @@
 // and a trace. Exit codes: 0 done, 2 bad command line or unreadable input.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -32,12 +35,34 @@ int Fail(const std::string& message) {
   return kUsageError;
 }
 
-// "1080x1920" -> width, height; false when it is not two positive whole numbers.
+// The whole of text as a number of digits only (no sign, no spaces) that fits in out.
+template <class T>
+bool ParseWhole(std::string_view text, T& out) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+// "1080x1920" -> width, height; false unless two whole numbers from 1 to 16384.
 bool ParseScreen(const std::string& text, int& w, int& h) {
-  int n = 0;
-  char x = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%n", &w, &x, &h, &n) != 3) return false;
-  return (x == 'x' || x == 'X') && n == static_cast<int>(text.size()) && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+  size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  return ParseWhole(std::string_view(text).substr(0, x), w) && ParseWhole(std::string_view(text).substr(x + 1), h) &&
+         w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
+// A range check that, unlike CLI::Range, also refuses nan.
+CLI::Validator FiniteRange(double lo, double hi) {
+  return CLI::Validator(
+      [lo, hi](std::string& text) -> std::string {
+        char* end = nullptr;
+        double v = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0') return "Value " + text + " is not a number";
+        if (!(v >= lo && v <= hi)) return "Value " + text + " not in range [" + CLI::detail::to_string(lo) + " - " +
+                                              CLI::detail::to_string(hi) + "]";
+        return {};
+      },
+      "FLOAT in [" + CLI::detail::to_string(lo) + " - " + CLI::detail::to_string(hi) + "]");
 }
 
 std::string DemoList() {
@@ -63,21 +88,21 @@ int Run(int argc, char** argv) {
   bool headless = false;
   int frames = -1;
   double dt = 1.0 / 60.0;
-  uint64_t seed = 1;
-  std::string screen = "1080x1920", dataDir, demo;
+  std::string screen = "1080x1920", seedText = "1", dataDir, demo;
 
   cli.add_flag("--headless", headless, "Run without a window: fixed frame time, scripted input");
   cli.add_option("--frames", frames, "Frames to run (headless default 600; windowed: until closed)")
       ->check(CLI::Range(0, 1000000000));
-  cli.add_option("--dt", dt, "Headless frame time in seconds (default 1/60)")->check(CLI::Range(1e-4, 1.0));
-  cli.add_option("--seed", seed, "Seed of the random generator (default 1)");
+  cli.add_option("--dt", dt, "Headless frame time in seconds (default 1/60)")->check(FiniteRange(1e-4, 1.0));
+  cli.add_option("--seed", seedText, "Seed of the random generator, 0 to 18446744073709551615 (default 1)")
+      ->type_name("UINT");
   cli.add_option("--input", s.inputPath, "Input script to play (JSON Lines, see docs/input-script.md)");
   cli.add_option("--trace", s.tracePath, "Write the trace here (JSON Lines, see docs/trace.md)");
   cli.add_option("--prefs", s.prefsPath, "Preferences file (default: the user's data directory)");
   cli.add_option("--data", dataDir, "Data directory searched before the built-in data")->check(CLI::ExistingDirectory);
   cli.add_option("--screen", screen, "Logical screen size WxH in pixels (default 1080x1920)");
   cli.add_option("--demo", demo, DemoHelp());
-  cli.add_option("--screenshot", s.screenshotPath, "Save the last frame as this PNG file");
+  cli.add_option("--screenshot", s.screenshotPath, "Save the last frame as this PNG file (windowed runs only)");
   cli.add_flag("--stats", s.stats, "Print frame statistics at exit, with the busiest frame's draw calls");
   cli.add_option("--events", s.eventsPath, "Write analytics events to this file");
   cli.add_flag("--mute", s.mute, "No sound this run (the stored sound setting is kept)");
@@ -97,8 +122,12 @@ int Run(int argc, char** argv) {
     return Fail(std::string(e.what()) + " (see deflect --help)");
   }
 
+  if (!ParseWhole(seedText, s.seed))
+    return Fail("--seed: expected a whole number from 0 to 18446744073709551615, not \"" + seedText + "\"");
   if (!ParseScreen(screen, s.screenWidth, s.screenHeight))
     return Fail("--screen: expected WIDTHxHEIGHT in pixels, like 1080x1920, not \"" + screen + "\"");
+  // A headless run draws into no pixels: there is no frame to save.
+  if (headless && !s.screenshotPath.empty()) return Fail("--screenshot needs a window; it cannot be used with --headless");
   // The game by default; a demo scene only when asked for.
   const content::DemoEntry* scene = nullptr;
   if (!demo.empty()) {
@@ -116,7 +145,6 @@ int Run(int argc, char** argv) {
   s.headless = headless;
   s.frames = frames >= 0 ? frames : (headless ? kDefaultHeadlessFrames : -1);
   s.frameTime = dt;
-  s.seed = seed;
   s.demo = demo;
   if (!dataDir.empty()) s.dataDirectories.push_back(dataDir);
   const char* dataOverride = std::getenv("DEFLECT_DATA_DIR");
@@ -138,6 +166,8 @@ int Run(int argc, char** argv) {
 
   // Loaded after the world exists, so a corrupt file's warning lands in the trace.
   prefs = std::make_unique<engine::PreferencesStore>(s.prefsPath);
+  if (!prefs->openError().empty())
+    return Fail(s.prefsPath + ": " + prefs->openError() + "; the preferences file must be a regular file");
   world.SetService(prefs.get());
   world.SetService(&s);
   world.resources().SetDataDirectories(s.dataDirectories);
@@ -164,8 +194,6 @@ int Run(int argc, char** argv) {
   int code = 0;
   if (s.headless) {
     for (int i = 0; i < s.frames; ++i) world.Frame(s.frameTime);
-    if (!s.screenshotPath.empty())
-      engine::Debug::LogWarning("app", "--screenshot needs a window; no screenshot taken in a headless run");
   } else {
     engine::WindowedRunOptions wr;
     wr.windowWidth = s.screenWidth / 2;
@@ -178,7 +206,8 @@ int Run(int argc, char** argv) {
   }
 
   world.trace().Emit("end", s.EndFields());
-  world.trace().Flush();
+  // A trace that cannot be written (a full disk, /dev/full) must not pass for a run that says nothing.
+  if (!world.trace().Flush()) return Fail("--trace: cannot write " + s.tracePath + ": " + std::strerror(errno));
   if (s.stats && s.headless)
     std::printf("frames %d, game time %.3f s, real time %.3f s, objects %zu, routines %zu\n", world.clock().frameCount,
                 world.clock().time, world.clock().unscaledTime, world.objectCount(), world.runningRoutines());

@@ -38,8 +38,9 @@ void Trace::Emit(const char* kind, const Json& fields) {
 // Microseconds are plenty and keep float steps from printing as 0.016666667535901070.
 double Trace::timestamp() const { return std::round(clock_.time * 1e6) / 1e6; }
 
-void Trace::Flush() {
-  if (file_) std::fflush(file_);
+bool Trace::Flush() {
+  if (!file_) return true;
+  return std::fflush(file_) == 0 && !std::ferror(file_);
 }
 
 }  // namespace engine

@@ -23,7 +23,8 @@ class Trace {
 
   // fields: an object; its keys follow frame, time and kind.
   void Emit(const char* kind, const Json& fields = Json::object());
-  void Flush();
+  // False once a write has failed (a full disk): the file misses events.
+  bool Flush();
   // The time stamp events get: game time to the microsecond.
   double timestamp() const;
 

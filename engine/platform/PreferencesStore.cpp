@@ -1,5 +1,8 @@
 #include "engine/platform/PreferencesStore.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,11 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "engine/core/DataContract.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/platform/Paths.h"
 
 namespace engine {
@@ -20,29 +23,66 @@ PreferencesStore::PreferencesStore(std::string path) : path_(std::move(path)) { 
 
 void PreferencesStore::Load() {
   values_ = Json::object();
-  corrupt_ = false;
+  corrupt_ = setAside_ = false;
+  openError_ = WhyNotARegularFile(path_);
+  if (!openError_.empty()) return;
+  RemoveStaleTemporaryFiles();
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) return;  // first run: empty, not an error
 
   std::string why;
-  std::ifstream in(path_, std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad() || std::filesystem::is_directory(path_, ec)) {
-    why = "cannot be read";
-  } else {
-    Json doc = Json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded())
-      why = "is not valid JSON";
-    else if (!doc.is_object())
+  std::optional<std::string> text = ReadTextFile(path_, kMaxPreferencesBytes, &why);
+  std::optional<Json> doc;
+  if (text) {
+    std::string syntax;
+    doc = ParseJson(*text, &syntax);
+    if (!doc)
+      why = "is not valid JSON (" + syntax + ")";
+    else if (!doc->is_object())
       why = "is not a JSON object";
-    else
-      values_ = std::move(doc);
   }
   if (!why.empty()) {
-    corrupt_ = true;
+    corrupt_ = setAside_ = true;
     Debug::LogWarningOnce("prefs:corrupt:" + path_, "prefs",
                           path_ + " " + why + "; starting with empty preferences (kept as " + path_ + ".corrupt)");
+    return;
+  }
+
+  // Only flat numbers and strings: a nested value rewritten with indentation grows with the
+  // square of its depth, and nothing of ours ever wrote one.
+  auto& kept = *values_.get_ptr<Json::object_t*>();
+  size_t dropped = 0;
+  std::string firstDropped;
+  for (auto& [key, value] : *doc->get_ptr<Json::object_t*>()) {
+    if (value.is_number() || value.is_string()) {
+      kept.emplace_back(key, std::move(value));  // keys are unique: the parser refuses repeats
+    } else if (dropped++ == 0) {
+      firstDropped = key;
+    }
+  }
+  if (dropped > 0) {
+    setAside_ = true;
+    Debug::LogWarningOnce("prefs:dropped:" + path_, "prefs",
+                          path_ + " holds " + std::to_string(dropped) + " value(s) neither number nor string (first under " +
+                              DescribeJsonValue(firstDropped) + "); dropped (the file is kept as " + path_ + ".corrupt)");
+  }
+}
+
+void PreferencesStore::RemoveStaleTemporaryFiles() const {
+  const std::string prefix = std::filesystem::path(path_).filename().string() + ".tmp.";
+  std::error_code ec;
+  std::filesystem::directory_iterator it(Paths::DirectoryOf(path_), ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(name.substr(prefix.size())));
+    // A writer still running (or another user's, EPERM) is mid-write: its file is not stale.
+    if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code typeError, removeError;
+    if (it->symlink_status(typeError).type() == std::filesystem::file_type::regular)
+      std::filesystem::remove(it->path(), removeError);
   }
 }
 
@@ -75,6 +115,7 @@ bool PreferencesStore::DeleteKey(std::string_view key) {
 }
 
 bool PreferencesStore::Save() {
+  if (!openError_.empty()) return false;  // refused at open: never touched
   if (!persistent()) return true;
   auto fail = [&](const std::string& what) {
     Debug::LogWarningOnce("prefs:write:" + path_, "prefs",
@@ -82,16 +123,31 @@ bool PreferencesStore::Save() {
     return false;
   };
   if (!Paths::EnsureDirectory(Paths::DirectoryOf(path_))) return fail("no directory");
-  if (corrupt_) {
+  // Whatever took the file's place since it was opened is not ours to replace.
+  if (std::string why = WhyNotARegularFile(path_); !why.empty()) return fail("it " + why);
+  if (setAside_) {
+    const std::string kept = path_ + ".corrupt";
+    if (std::string why = WhyNotARegularFile(kept); !why.empty()) return fail(kept + " " + why);
     std::error_code ec;
-    std::filesystem::rename(path_, path_ + ".corrupt", ec);
+    std::filesystem::rename(path_, kept, ec);
     if (ec && std::filesystem::exists(path_)) return fail("cannot keep the corrupt file aside: " + ec.message());
-    corrupt_ = false;
+    corrupt_ = setAside_ = false;
   }
   // Same directory as the target, so the rename cannot cross file systems.
   std::string tmp = path_ + ".tmp." + std::to_string(::getpid());
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return fail(std::strerror(errno));
+  // Not through a link, and only into a regular file, whatever already has this name.
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(tmp + ": " + std::strerror(errno));
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(tmp + " is not a regular file");
+  }
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    ::close(fd);
+    return fail(std::strerror(errno));
+  }
   std::string text = values_.dump(2);
   text.push_back('\n');
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();

@@ -1,11 +1,22 @@
 #pragma once
 // The persistent preferences store: integer values by key, kept in one JSON object file.
 //
-// A missing file reads as empty. An unreadable or corrupt file reads as empty with one
-// warning; it is moved aside to FILE.corrupt just before the next write replaces it, so
-// nothing the player had is lost silently and the game never stops over it. A value of
-// another type under a key reads as absent (and is kept until that key is written).
-// Every change is written through at once: a temporary file beside FILE, then a rename.
+// The store only ever reads, writes, replaces or sets aside a regular file. A path naming
+// anything else (a directory, a device node such as /dev/null, a FIFO, a dangling link) is
+// refused when the store is opened: openError() says why, and nothing is read, written or
+// renamed, ever; the values then live in memory only.
+//
+// A missing file reads as empty. An unreadable, oversized or corrupt file reads as empty with
+// one warning; it is moved aside to FILE.corrupt just before the next write replaces it, so
+// nothing the player had is lost silently and the game never stops over it. The store keeps
+// only flat values it understands (numbers and strings); anything else (true, null, a nested
+// list or object) is dropped at load with one warning, and the file as it was is kept aside
+// the same way. A string, or a number that is no int, reads as absent through GetInt (and is
+// kept until that key is written).
+//
+// Every change is written through at once: a temporary file FILE.tmp.<pid> beside FILE, then
+// a rename. Temporary files left by a process that died mid-write are removed at open.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +24,9 @@
 #include "engine/core/Json.h"
 
 namespace engine {
+
+// Far beyond a store of integers; a larger file is treated as corrupt.
+constexpr size_t kMaxPreferencesBytes = size_t{4} << 20;
 
 class PreferencesStore {
  public:
@@ -32,16 +46,22 @@ class PreferencesStore {
   bool Save();
 
   const std::string& path() const { return path_; }
-  bool persistent() const { return !path_.empty(); }
+  bool persistent() const { return !path_.empty() && openError_.empty(); }
+  // Why path cannot back a store ("is a directory", "is not a regular file (a character
+  // device)"); empty when it names a regular file or nothing yet.
+  const std::string& openError() const { return openError_; }
   // The file could not be read or parsed when loaded (and was not yet replaced).
   bool loadedCorrupt() const { return corrupt_; }
 
  private:
   void Load();
+  void RemoveStaleTemporaryFiles() const;
 
   std::string path_;
+  std::string openError_;
   Json values_ = Json::object();
   bool corrupt_ = false;
+  bool setAside_ = false;  // keep the file as it was loaded as FILE.corrupt before the next write
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DataContract.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/WidgetLocator.h"
@@ -38,7 +39,7 @@ Vector2 Point(const Json& v, const std::string& what) {
 void OnlyFields(const Json& obj, std::initializer_list<std::string_view> allowed, const std::string& where) {
   for (auto it = obj.begin(); it != obj.end(); ++it)
     if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
-      throw Bad{"unknown field \"" + it.key() + "\"" + where};
+      throw Bad{"unknown field " + DescribeJsonValue(it.key()) + where};
 }
 
 ScriptAction ParseLine(const Json& obj) {
@@ -66,7 +67,7 @@ ScriptAction ParseLine(const Json& obj) {
     else if (e == "moved") a.touch = ScriptAction::TouchEvent::Moved;
     else if (e == "ended") a.touch = ScriptAction::TouchEvent::Ended;
     else if (e == "cancelled") a.touch = ScriptAction::TouchEvent::Cancelled;
-    else throw Bad{"\"touch\" must be began, moved, ended or cancelled, not \"" + e + "\""};
+    else throw Bad{"\"touch\" must be began, moved, ended or cancelled, not " + DescribeJsonValue(e)};
     bool needsPosition = a.touch != ScriptAction::TouchEvent::Cancelled;
     a.position = {static_cast<float>(Number(obj, "x", needsPosition)), static_cast<float>(Number(obj, "y", needsPosition))};
   } else if (actionKey == "swipe") {
@@ -89,7 +90,7 @@ ScriptAction ParseLine(const Json& obj) {
     OnlyFields(obj, {"t", "key", "hold"}, "");
     if (!v.is_string()) throw Bad{"\"key\" must be a key name"};
     a.key = KeyFromName(v.get<std::string>());
-    if (a.key == Key::None) throw Bad{"unknown key \"" + v.get<std::string>() + "\""};
+    if (a.key == Key::None) throw Bad{"unknown key " + DescribeJsonValue(v)};
     a.hold = static_cast<float>(Number(obj, "hold", false));
     if (a.hold < 0) throw Bad{"\"hold\" must not be negative"};
   } else {
@@ -120,14 +121,16 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ScriptError
     pos = end + 1;
     ++lineNo;
     if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;  // blank lines are allowed
+    JsonSyntaxError syntax;
+    std::optional<Json> obj = ParseJson(line, &syntax);
+    if (!obj) {
+      if (error) *error = {lineNo, "not valid JSON (column " + std::to_string(syntax.column) + ": " + syntax.why + ")"};
+      return std::nullopt;
+    }
     try {
-      Json obj = Json::parse(line);
-      ScriptAction a = ParseLine(obj);
+      ScriptAction a = ParseLine(*obj);
       a.line = lineNo;
       script.actions.push_back(std::move(a));
-    } catch (const Json::parse_error& e) {
-      if (error) *error = {lineNo, std::string("not valid JSON (") + e.what() + ")"};
-      return std::nullopt;
     } catch (const Bad& b) {
       if (error) *error = {lineNo, b.why};
       return std::nullopt;
@@ -139,9 +142,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ScriptError
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, ScriptError* error) {
-  std::optional<std::string> text = ReadTextFile(path);
+  std::string why;
+  std::optional<std::string> text = ReadTextFile(path, kMaxScriptBytes, &why);
   if (!text) {
-    if (error) *error = {0, "cannot be read"};
+    if (error) *error = {0, why};
     return std::nullopt;
   }
   return Parse(*text, error);
@@ -155,13 +159,15 @@ void ScriptedInput::Play(InputScript script) {
 
 void ScriptedInput::OnInputSample() {
   const double now = world_.clock().unscaledTime;
-  // What began on earlier frames moves on first, so a new action on the same finger queues after it.
-  for (size_t i = 0; i < active_.size();) {
-    if (Continue(active_[i], now))
-      ++i;
-    else
-      active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
+  // What began on earlier frames moves on first, so a new action on the same finger queues
+  // after it. Finished ones are dropped in one pass: many may end on the same frame.
+  size_t kept = 0;
+  for (size_t i = 0; i < active_.size(); ++i) {
+    if (!Continue(active_[i], now)) continue;
+    if (kept != i) active_[kept] = std::move(active_[i]);
+    ++kept;
   }
+  active_.resize(kept);
   while (next_ < script_.actions.size() && script_.actions[next_].t <= now + kTimeEpsilon)
     Begin(script_.actions[next_++], now);
 }
@@ -190,8 +196,8 @@ void ScriptedInput::Begin(const ScriptAction& a, double now) {
       const WidgetLocator* locator = world_.GetService<WidgetLocator>();
       std::optional<Vector2> centre = locator ? locator->ScreenCenterOf(a.object) : std::nullopt;
       if (!centre) {
-        Debug::LogError("input", "click at line " + std::to_string(a.line) + ": no widget on object \"" + a.object +
-                                     "\"; skipped");
+        Debug::LogError("input", "click at line " + std::to_string(a.line) + ": no widget on object " +
+                                     DescribeJsonValue(a.object) + "; skipped");
         return;
       }
       ScriptAction tap = a;

@@ -35,11 +35,15 @@ struct ScriptError {
   std::string text() const { return line > 0 ? "line " + std::to_string(line) + ": " + message : message; }
 };
 
+// Far more than any scripted run needs (100,000 actions are about 4 MB).
+constexpr size_t kMaxScriptBytes = size_t{64} << 20;
+
 struct InputScript {
   std::vector<ScriptAction> actions;  // ordered by t, then by line
 
   // Validates every line before anything plays; the first bad line is reported.
   static std::optional<InputScript> Parse(std::string_view text, ScriptError* error = nullptr);
+  // Reads only a regular file of at most kMaxScriptBytes (a FIFO or a device is an error).
   static std::optional<InputScript> Load(const std::string& path, ScriptError* error = nullptr);
 };
 

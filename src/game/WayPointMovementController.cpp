@@ -14,9 +14,8 @@ using namespace engine;
 WayPointMovementController* WayPointMovementController::instance = nullptr;
 
 namespace {
-// The per-coordinate arrival test. A float glide stalls a few ulps short of its goal (at 36
-// units, steps below 2e-6 round away), further off than a purely relative tolerance reaches;
-// a tenth of a millimetre lets every walk snap home and end.
+// The per-coordinate arrival test: a tenth of a millimetre, or the library's relative tolerance
+// far from the origin.
 bool CloseEnough(float a, float b) { return std::fabs(a - b) <= 1e-4f || mathf::Approximately(a, b); }
 }  // namespace
 
@@ -53,27 +52,40 @@ void WayPointMovementController::MoveToPoint() {
 }
 
 Routine WayPointMovementController::Co_MoveToNextDestination() {
+  auto raiseEnded = [] {
+    PlayerManager* pm = PlayerManager::instance;
+    if (pm && pm->MotionEndedAction.HasHandlers()) pm->MotionEndedAction.Invoke();
+  };
+  bool endRaised = false;
   co_await WaitForSeconds(1.0f);
   for (;;) {
     Vector3 pos = transform().position();
     // Exact: the library's vector tolerance is looser than the per-coordinate one near 10 units,
     // so the walk could stop short of the snap and, with stopping distance 0, never end.
     if (pos == _destination) {
+      // A walk that began where it ends never came within stopping distance on the way: it
+      // must still end the invincibility its start began.
+      if (!endRaised) raiseEnded();
       if (world().trace().enabled())
         world().trace().Emit("walk", Json{{"event", "arrived"}, {"position", {pos.x, pos.y, pos.z}}});
       co_return;
     }
-    if (CloseEnough(pos.x, _destination.x) && CloseEnough(pos.y, _destination.y) &&
-        CloseEnough(pos.z, _destination.z)) {
+    const float t = mathf::Clamp01(Time::unscaledDeltaTime() * speed);
+    const Vector3 next = pos + (_destination - pos) * t;
+    // Snapped when close, or when the step no longer moves the position at all: far from the
+    // origin, or with a small step (slow speed, short frames), a float glide stalls further off
+    // than any fixed tolerance, and it would never arrive.
+    if ((CloseEnough(pos.x, _destination.x) && CloseEnough(pos.y, _destination.y) &&
+         CloseEnough(pos.z, _destination.z)) ||
+        (t > 0 && next == pos)) {
       pos = _destination;
     } else {
-      float t = mathf::Clamp01(Time::unscaledDeltaTime() * speed);
-      pos = pos + (_destination - pos) * t;
+      pos = next;
     }
     transform().SetPosition(pos);
     if (Distance(pos, _destination) <= stoppingDistance) {
-      PlayerManager* pm = PlayerManager::instance;
-      if (pm && pm->MotionEndedAction.HasHandlers()) pm->MotionEndedAction.Invoke();
+      raiseEnded();
+      endRaised = true;
     }
     co_await NextFrame();
   }

@@ -1,6 +1,8 @@
 // Runs the built deflect binary as a user would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,12 +11,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/Json.h"
+#include "tests/support/TempDirectory.h"
 
 namespace fs = std::filesystem;
 using engine::Json;
@@ -28,13 +32,6 @@ struct Result {
 
 class DeflectCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "deflect-app-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // args are appended to the binary's path as they are (the tests quote what needs it).
   Result Run(const std::string& args) const {
     std::string cmd = "cd '" + dir.string() + "' && '" DEFLECT_BINARY "' " + args + " 2>&1";
@@ -52,7 +49,8 @@ class DeflectCommand : public ::testing::Test {
     std::ofstream(dir / name) << text;
     return (dir / name).string();
   }
-  fs::path dir;
+  engine::test::TempDirectory temp{"deflect-app"};
+  const fs::path dir = temp.path();
 };
 
 TEST_F(DeflectCommand, HelpListsEveryFlag) {
@@ -69,10 +67,28 @@ TEST_F(DeflectCommand, HelpListsEveryFlag) {
 
 TEST_F(DeflectCommand, BadCommandLineOrUnreadableFileGivesOneLineAndExit2) {
   const std::string badScript = Write("bad.jsonl", "{\"t\":0,\"tap\":[1,2]}\n{\"t\":1,\"tap\":[1]}\n");
+  const std::string hugeNumber = Write("huge.jsonl", "{\"t\":0,\"tap\":[1,2]}\n{\"t\":1e400,\"tap\":[1,2]}\n");
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
   struct Case {
     std::string args, mentions;
   };
   const Case cases[] = {
+      {"--headless --dt nan", "--dt"},
+      {"--headless --dt inf", "--dt"},
+      {"--headless --screen 4294967297x1920", "--screen"},
+      {"--headless --screen 1080x+1920", "--screen"},
+      {"--headless --seed -1", "--seed"},
+      {"--headless --seed 18446744073709551616", "--seed"},
+      {"--headless --frames 3 --trace /dev/full", "/dev/full"},
+      {"--headless --screenshot shot.png", "--screenshot"},
+      {"--headless --input folder", "folder: is a directory"},
+      {"--headless --input fifo", "fifo: is not a regular file"},
+      {"--headless --input /dev/zero", "/dev/zero: is not a regular file"},
+      {"--headless --input '" + hugeNumber + "'", "line 2: not valid JSON (column 10: number overflow"},
+      {"--headless --prefs folder", "folder: is a directory"},
+      {"--headless --prefs /dev/null", "/dev/null: is not a regular file"},
+      {"--headless --prefs fifo", "fifo: is not a regular file"},
       {"--bogus", "--bogus"},
       {"--headless --frames -1", "--frames"},
       {"--headless --frames ten", "--frames"},
@@ -87,12 +103,19 @@ TEST_F(DeflectCommand, BadCommandLineOrUnreadableFileGivesOneLineAndExit2) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
-    Result r = Run(c.args + " --prefs p.json");
+    Result r = Run(c.args + (c.args.find("--prefs") == std::string::npos ? " --prefs p.json" : ""));
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line: " << r.out;
     EXPECT_EQ(r.out.rfind("deflect: ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
   }
+  // A refused preferences path is left as it was: nothing moved aside, nothing put in its place.
+  EXPECT_TRUE(fs::is_directory(dir / "folder"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_FALSE(fs::exists(dir / "folder.corrupt"));
+  EXPECT_FALSE(fs::exists(dir / "shot.png"));
+  EXPECT_TRUE(Run("--headless --frames 1 --seed 18446744073709551615 --prefs p.json").code == 0) << "the largest seed";
 }
 
 TEST_F(DeflectCommand, HeadlessRunWritesValidJsonLinesEndingWithEnd) {
@@ -133,14 +156,38 @@ TEST_F(DeflectCommand, HeadlessRunWritesValidJsonLinesEndingWithEnd) {
   EXPECT_TRUE(fs::exists(dir / "prefs" / "p.json"));
 }
 
-// Bad data stops the game before it starts, naming the file and the place in it.
-TEST_F(DeflectCommand, BadDataFileExitsTwoNamingTheFileAndLine) {
-  fs::create_directories(dir / "data");
-  Write("data/levels.json", "{\"levels\": [\n  [\"spawnPoint\",]\n]}\n");
-  Result r = Run("--headless --frames 5 --data data --prefs fresh/p.json --events ev.jsonl");
-  EXPECT_EQ(r.code, 2) << r.out;
-  EXPECT_NE(r.out.find("levels.json"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("line 2"), std::string::npos) << r.out;
+// A data file of --data that is there but cannot be read stops the run: the built-in file of
+// the same name never silently stands in for it.
+TEST_F(DeflectCommand, ADataFileThatCannotBeReadExitsTwoInsteadOfFallingBack) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& levels)> make;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"directory", [](const fs::path& p) { fs::create_directory(p); }, "levels.json: is a directory"},
+      {"FIFO", [](const fs::path& p) { mkfifo(p.c_str(), 0600); }, "levels.json: is not a regular file (a FIFO)"},
+      {"dangling link", [](const fs::path& p) { fs::create_symlink("gone.json", p); }, "levels.json: is a dangling"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    c.make(dir / "data" / "levels.json");
+    Result r = Run("--headless --frames 5 --data data --prefs fresh/p.json --events ev.jsonl");
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find(c.why), std::string::npos) << r.out;
+  }
+  // A directory that cannot be searched (root searches every directory, so only for others).
+  if (geteuid() != 0) {
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    fs::permissions(dir / "data", fs::perms::none);
+    Result r = Run("--headless --frames 5 --data data --prefs fresh/p.json --events ev.jsonl");
+    fs::permissions(dir / "data", fs::perms::owner_all);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("levels.json: cannot be read: Permission denied"), std::string::npos) << r.out;
+  }
 }
 
 // Every bad data file gives exit 2 and one line naming the file, the place and the value; the
@@ -180,6 +227,12 @@ TEST_F(DeflectCommand, EachBadDataFileIsOneLineNamingFileKeyAndValue) {
       {"enemies.json", R"({"Shooter": {"attackRange": "far"}})", "Shooter.attackRange: expected a number from 0 to 1000, got \"far\""},
       {"enemies.json", R"({"Dragon": {}})", "Dragon: unknown enemy template path"},
       {"levels.json", "{\"levels\": [\n  [\"spawnPoint\",]\n]}\n", "line 2"},
+      // A line break in a name the file gives stays escaped (found by fuzzing).
+      {"levels.json", R"({"levels": [["spawn\nPoint"]]})", R"(levels[0][0]: unknown tile "spawn\nPoint")"},
+      {"tiles.json", R"({"Small\nGrid": {}})", R"(Small\nGrid: unknown tile template path)"},
+      // Any reader's JSON: a number beyond a double, nesting beyond 64 levels.
+      {"tuning.json", "{\"GameManager\": {\n  \"TimeToParry\": 1e400}}\n", "line 2, column 22: number overflow"},
+      {"tiles.json", "{\"a\":\n" + std::string(100, '[') + std::string(100, ']') + "}", "line 2, column 64: nested deeper"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -13,10 +13,12 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "src/game/GameManager.h"
+#include "src/game/PlayerManager.h"
 #include "src/input/CharacterBehaviour.h"
 #include "src/presentation/DepthEffects.h"
 #include "src/presentation/HVBloomEffect.h"
 #include "src/sword/Sword.h"
+#include "src/ui/UIController.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -114,6 +116,7 @@ TEST_F(Scene, FailShowsTheFailScreenAndRetryKeepsTheLevel) {
   Click("PlayButton");
   tw.Step();
   GameManager::instance->InvokeFailAction();
+  EXPECT_FALSE(Sword::CanMove) << "a fail freezes the saber as a win does";
   tw.RunFor(2.1f);
   EXPECT_TRUE(Shown("FailScreen"));
   tw->trace().ClearCaptured();
@@ -122,6 +125,18 @@ TEST_F(Scene, FailShowsTheFailScreenAndRetryKeepsTheLevel) {
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 2);
   EXPECT_EQ(TileZ().size(), 6u);
   EXPECT_TRUE(Shown("HomeScreen"));
+}
+
+TEST_F(Scene, TheLivesLabelCountsLostLivesAndABossBattleHidesIt) {
+  Load();
+  Click("PlayButton");
+  tw.Step();
+  EXPECT_EQ(UIController::instance->LifeCountText(), "Lives: 3");
+  PlayerManager::instance->LifeLostAction.Invoke();
+  EXPECT_EQ(UIController::instance->LifeCountText(), "Lives: 2");
+  EXPECT_TRUE(Shown("LivesLabel"));
+  UIController::instance->BossBattleBeganAction.Invoke();
+  EXPECT_FALSE(Shown("LivesLabel"));
 }
 
 TEST_F(Scene, WinThenFailPushesBothScreensInTurn) {

@@ -39,6 +39,15 @@ TEST(Action, SnapshotOrderLastOccurrenceRemovalAndDestroyedOwners) {
   EXPECT_EQ(g_calls, "aa");
   act.Remove(a, &Listener::Hit);
   EXPECT_EQ(act.Count(), 1u);
+  // Removal takes the last occurrence: [a, b, a] leaves [a, b], not [b, a].
+  Action<> three;
+  three.Add(a, &Listener::Hit);
+  three.Add(b, &Listener::Hit);
+  three.Add(a, &Listener::Hit);
+  three.Remove(a, &Listener::Hit);
+  g_calls.clear();
+  three.Invoke();
+  EXPECT_EQ(g_calls, "ab");
   tw->Destroy(&a->gameObject());
   tw.Step();
   g_calls.clear();

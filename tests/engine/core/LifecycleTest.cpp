@@ -47,6 +47,37 @@ TEST_F(LifecycleTest, FrameOrderAndStartBeforeFirstTick) {
   EXPECT_EQ(log, want);
 }
 
+// Started inside a Tick, a routine runs to its first wait at once and resumes on the next
+// frame, between that frame's Tick and LateTick; a call delayed by 0 from a Tick runs there
+// too, never in the frame that asked for it.
+TEST_F(LifecycleTest, RoutinesAndDelayedCallsResumeAfterTickBeforeLateTickOfTheNextFrame) {
+  struct Starter : Probe {
+    Starter() : Probe("s") {}
+    bool started = false;
+    void Tick() override {
+      Probe::Tick();
+      if (started) return;
+      started = true;
+      StartRoutine(Steps());
+      Invoke(&Starter::Delayed, 0);
+    }
+    void Delayed() { g_log->push_back("delayed"); }
+    Routine Steps() {
+      g_log->push_back("routine.begin");
+      co_await NextFrame();
+      g_log->push_back("routine.resumed");
+    }
+  };
+  test::TestWorld tw(0.005f);  // no physics step in these two frames
+  tw->CreateObject("s")->AddComponent<Starter>();
+  log.clear();
+  tw.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"s.start", "s.tick", "routine.begin", "s.late"}));
+  log.clear();
+  tw.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"s.tick", "routine.resumed", "delayed", "s.late"}));
+}
+
 // Records the system phases it runs in, under its name.
 template <int kOrder>
 struct PhaseRecorder : WorldSystem {

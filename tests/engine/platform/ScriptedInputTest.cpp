@@ -45,7 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"{\"t\":1,\"swipe\":{\"from\":[0,0],\"to\":[1,1],\"duration\":1,\"speed\":2}}", "in \"swipe\""},
                       BadLine{"{\"t\":1,\"key\":\"Hyper\"}", "unknown key \"Hyper\""},
                       BadLine{"{\"t\":1,\"key\":\"T\",\"hold\":-0.1}", "\"hold\""},
-                      BadLine{"{\"t\":1,\"click\":\"\"}", "object name"}));
+                      BadLine{"{\"t\":1,\"click\":\"\"}", "object name"},
+                      BadLine{"{\"t\":1,\"tap\":[1,2],\"a\\nb\":1}", "unknown field \"a\\nb\""},  // one line, always
+                      BadLine{"{\"t\":1e400,\"tap\":[1,2]}", "column 10: number overflow"},
+                      BadLine{"{\"t\":1,\"tap\":[1,2],\"t\":2}", "\"t\" is given twice"},
+                      BadLine{"{\"t\":1,\"tap\":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                              "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+                              "nested deeper"}));
 
 TEST(InputScript, OrdersByTimeKeepingFileOrderForTies) {
   auto s = InputScript::Parse(
@@ -60,11 +66,20 @@ TEST(InputScript, OrdersByTimeKeepingFileOrderForTies) {
   EXPECT_EQ(s->actions[3].line, 3);
 }
 
-TEST(InputScript, UnreadableFileIsAnError) {
-  ScriptError err;
-  EXPECT_FALSE(InputScript::Load("/nonexistent/deflect/input.jsonl", &err));
-  EXPECT_EQ(err.line, 0);
-  EXPECT_NE(err.message.find("cannot be read"), std::string::npos);
+TEST(InputScript, OnlyAReadableRegularFileLoads) {
+  // A FIFO or /dev/zero would block or read for ever; a directory would play as empty.
+  const std::pair<const char*, const char*> cases[] = {
+      {"/nonexistent/deflect/input.jsonl", "cannot be read"},
+      {"/", "is a directory"},
+      {"/dev/zero", "is not a regular file (a character device)"},
+  };
+  for (const auto& [path, why] : cases) {
+    SCOPED_TRACE(path);
+    ScriptError err;
+    EXPECT_FALSE(InputScript::Load(path, &err));
+    EXPECT_EQ(err.line, 0);
+    EXPECT_NE(err.message.find(why), std::string::npos) << err.message;
+  }
 }
 
 // What one frame's input looked like, as a line per touch and key edge.

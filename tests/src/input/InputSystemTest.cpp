@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -205,6 +206,32 @@ TEST_F(InputSystemTest, TouchCases) {
     }
     EXPECT_EQ(calls, c.expected);
     if (c.check) c.check(*sys);
+  }
+}
+
+// The tap window is game time: in the walk's slow motion of 1.5, a touch held 0.15 s of real
+// time lasts 0.225 s of game time, past the 0.2 s threshold, and is no tap.
+TEST(InputSystemTime, TheTapWindowIsMeasuredInGameTime) {
+  struct Case {
+    float timeScale;
+    bool tap;
+  };
+  for (Case c : {Case{1.0f, true}, Case{1.5f, false}}) {
+    SCOPED_TRACE(c.timeScale);
+    test::TestWorld tw(0.025);
+    auto* sys = tw->CreateObject("Input")->AddComponent<InputSystem>();
+    std::vector<std::string> calls;
+    auto* rec = tw->CreateObject("Listener")->AddComponent<Recorder>();
+    rec->log = &calls;
+    sys->SuscribeBehaviour(rec);
+    tw.Step();
+    Time::SetTimeScale(c.timeScale);
+    tw.TouchBegan({100, 100});
+    tw.Step(6);  // six frames of 0.025 s: 0.15 s of real time when it ends
+    tw.TouchEnded({100, 100});
+    tw.Step();
+    EXPECT_NEAR(sys->elapsedTime, -1, 0) << "the touch ended";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Tap"), c.tap ? 1 : 0);
   }
 }
 

@@ -77,6 +77,17 @@ TEST_F(HealthBars, EachBarApproachesItsTargetThenSnapsOntoIt) {
   }
 }
 
+// Each bar is a share of its own side's maximum: with 4 player and 10 boss hit points, 2
+// player hit points left is half the player bar, not a fifth.
+TEST_F(HealthBars, EachBarIsAShareOfItsOwnMaximum) {
+  std::string error;
+  ASSERT_TRUE(ReadFields(Json{{"playerHitPoints", 4}, {"bossHitPoints", 10}}, *gm, "GameManager", &error)) << error;
+  Report(0, 2);
+  Report(1, 4);
+  EXPECT_FLOAT_EQ(bars->playerSliderValue, 0.5f);
+  EXPECT_FLOAT_EQ(bars->enemySliderValue, 0.4f);
+}
+
 struct FailCase {
   int report;
   bool disabled;  // handler disabled before the report

@@ -122,6 +122,14 @@ TEST_P(Timers, DeactivateOnTheFirstFramePastTheThresholdAndRestartWhenEnabled) {
     EXPECT_FALSE(go->activeSelf()) << "round " << round;
     go->SetActive(true);
   }
+  // Switched off early (taken back by its pool) and reused: the time starts afresh.
+  tw.Step(GetParam().framesToDeactivate - 1);
+  go->SetActive(false);
+  go->SetActive(true);
+  tw.Step(GetParam().framesToDeactivate - 1);
+  EXPECT_TRUE(go->activeSelf()) << "reused";
+  tw.Step();
+  EXPECT_FALSE(go->activeSelf()) << "reused";
 }
 
 // Float sums of 0.1 s land a hair off the exact tenths, so those thresholds sit between frame

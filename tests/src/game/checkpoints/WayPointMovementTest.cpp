@@ -176,21 +176,35 @@ TEST(WayPointMovement, ACompletionWithNoCheckpointLeftToWalkToChangesNothing) {
   EXPECT_TRUE(w.Position() == Vector3(0, 0, 0));
 }
 
-// A float glide stalls a few ulps short of a far goal; the walk must still snap home and end.
-TEST(WayPointMovement, ALongSlowWalkStillArrivesAndEnds) {
-  struct Case {
-    float speed;
-    double frame;
+// A float glide stalls short of its goal once a step rounds away (far from the origin, slow,
+// or at a high frame rate): every walk must still snap home, end, and give back damage.
+TEST(WayPointMovement, EveryWalkArrivesWhateverTheFrameTimeSpeedAndDistance) {
+  struct Way {
+    Vector3 from, to;
   };
-  for (Case c : {Case{2.5f, 1.0 / 60.0}, Case{5.0f, 0.02}, Case{1.0f, 1.0 / 30.0}}) {
-    Walk w(0, {0, 0, 0}, c.frame);
-    w.mover->speed = c.speed;
-    w.mover->index = 1;  // from the origin to the second checkpoint, (10, 3, 20)
-    w.Complete(0);
-    w.Finish(20000);
-    EXPECT_FALSE(w.mover->walking()) << "speed " << c.speed;
-    EXPECT_TRUE(w.Position() == Vector3(10, 3, 20)) << "speed " << c.speed;
-  }
+  const Way ways[] = {
+      {{0, 0, 0}, {10, 3, 20}},         // a level's first walk
+      {{0, 1, 270}, {0, 1, 306}},       // 36 units, far down the level
+      {{-5000, 2, 9000}, {-4990, 2, 9100}},
+      {{10, 3, 19.9995f}, {10, 3, 20}}, // already within a tolerance
+      {{1, 1, 1}, {1, 1, 1}},           // already there
+  };
+  const double frameTimes[] = {1.0 / 240, 1.0 / 144, 1.0 / 60, 1.0 / 30, 0.25};
+  const float speeds[] = {0.5f, 1, 2.5f, 5, 40};
+  for (const Way& way : ways)
+    for (double frame : frameTimes)
+      for (float speed : speeds) {
+        SCOPED_TRACE(testing::Message() << "to z " << way.to.z << ", frame " << frame << ", speed " << speed);
+        Walk w(0, way.to - Vector3(10, 3, 0), frame);
+        w.mover->speed = speed;
+        w.mover->transform().SetPosition(way.from);
+        w.Complete(0);
+        w.Finish(200000);
+        EXPECT_FALSE(w.mover->walking());
+        EXPECT_TRUE(w.Position() == way.to);
+        EXPECT_EQ(w.endedFrames.size(), 1u);
+        EXPECT_FALSE(w.pm->PlayerInvincible());
+      }
 }
 
 TEST(WayPointMovement, TheMoverSetsTheTimeScaleWhenCreated) {

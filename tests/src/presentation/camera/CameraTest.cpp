@@ -168,6 +168,21 @@ TEST_F(Shake, EachShakeLastsTheAuthoredDuration) {
   EXPECT_TRUE(tw.Logged("Ending shake"));
 }
 
+// The authored length is game time: slow motion stretches a shake in frames, fast play shortens it.
+TEST_F(Shake, ItLastsItsAuthoredGameTimeWhateverTheTimeScale) {
+  tw.Step();
+  struct Case {
+    float timeScale;
+    int frames;  // of 0.125 s real time
+  };
+  for (Case c : {Case{0.5f, 8}, Case{2.0f, 2}, Case{1.0f, 4}}) {
+    SCOPED_TRACE(c.timeScale);
+    Time::SetTimeScale(c.timeScale);
+    shake->Shake();
+    EXPECT_EQ(ShakenFrames(), c.frames);
+  }
+}
+
 TEST_F(Shake, SlowerCountdownLastsLonger) {
   tw.Step();
   shake->decreaseFactor = 0.5f;

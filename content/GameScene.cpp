@@ -7,6 +7,7 @@
 #include "content/templates/Managers.h"
 #include "content/templates/Player.h"
 #include "content/templates/PlayerRig.h"
+#include "content/templates/Saber.h"
 #include "content/templates/Screens.h"
 #include "content/templates/Tiles.h"
 #include "engine/core/World.h"
@@ -15,6 +16,7 @@
 #include "src/game/GameManager.h"
 #include "src/game/PlayerManager.h"
 #include "src/game/SpawnManager.h"
+#include "src/sword/Sword.h"
 
 using namespace engine;
 
@@ -77,7 +79,10 @@ void BuildGameScene(World& world) {
   BuildPools(world);
   SpawnManager* spawner = BuildSpawner(world);
   PlayerRig player = BuildPlayerRig(world, data.tuning);
-  BuildCameraRig(world, data.tuning, player.root);
+  GameObject* cameraRig = BuildCameraRig(world, data.tuning, player.root);
+  Sword* saber = BuildSaber(world, data.tuning, cameraRig->transform());
+  player.root->GetComponent<PlayerManager>()->m_sword = saber;
+  AddSwordPose(world, data.tuning, saber->gameObject());
   BuildSun(world, data.tuning);
   BuildScreens(world, gm);
   BuildHud(world, data.tuning);

@@ -25,6 +25,7 @@ const DemoEntry* FindDemo(std::string_view name);
 void BuildCoreDemo(engine::World& world);    // routines, delayed calls, time scale
 void BuildRenderDemo(engine::World& world);  // lit shadowed figures, particles, glowing blade
 void BuildUiDemo(engine::World& world);      // widget gallery
+void BuildSliceDemo(engine::World& world);   // mesh cutting, two pieces then four
 void BuildPlayerDemo(engine::World& world);  // the player's figure in each of its clips
 
 }  // namespace content

@@ -14,9 +14,6 @@
 #include "src/player/PlayerAnimationComponent.h"
 #include "src/player/PlayerCharacter.h"
 #include "src/player/PlayerSword.h"
-#include "src/player/PlayerSwordAnimationComponent.h"
-#include "src/presentation/SaberHum.h"
-#include "src/sword/Sword.h"
 
 using namespace engine;
 
@@ -52,17 +49,15 @@ void BuildPlayerBody(World& world, const Tuning& tuning, const PlayerRigDef& def
   zone->AddComponent<DamageCollider>();
 }
 
-// The sword pose and its animator on the saber's object.
+}  // namespace
+
 void AddSwordPose(World& world, const Tuning& tuning, GameObject& sword) {
-  auto* animator = sword.AddComponent<Animator>();
-  animator->controller = AnimatorController::Load("animations/PlayerSword.json");
-  sword.AddComponent<PlayerSwordAnimationComponent>()->playerSwordAnimator = animator;
+  if (auto* animator = sword.GetComponent<Animator>())
+    animator->controller = AnimatorController::Load("animations/PlayerSword.json");
   auto* pose = sword.AddComponent<PlayerSword>();
   tuning.Apply(kPlayerSwordTuning, *pose);
   pose->characterControllerObject = OwnMoveController(world, tuning, "SwordPoseMoveController");
 }
-
-}  // namespace
 
 PlayerRig BuildPlayerRig(World& world, const Tuning& tuning) {
   PlayerRigDef def;
@@ -72,10 +67,6 @@ PlayerRig BuildPlayerRig(World& world, const Tuning& tuning) {
   auto* pm = player->AddComponent<PlayerManager>();
   tuning.Apply(kPlayerManagerTuning, *pm);
   BuildPlayerBody(world, tuning, def, *player);
-  GameObject* swordObject = world.CreateObject("Sword", &player->transform());
-  pm->m_sword = swordObject->AddComponent<Sword>();
-  swordObject->AddComponent<SaberHum>();
-  AddSwordPose(world, tuning, *swordObject);
   pm->m_hand = world.CreateObject("Hand", &player->transform())->AddComponent<Hand>();
   // The scene creates the rig after the game manager, so the mover's time scale of 1.5 holds.
   auto* mover = player->AddComponent<WayPointMovementController>();

@@ -1,7 +1,8 @@
 #pragma once
 // The player rig: the "Player" object with the player manager and the player character, the
-// player's figure, hit zone, saber and force hand under it, the waypoint mover that carries it
+// player's figure and hit zone and the force hand under it, the waypoint mover that carries it
 // between checkpoints and, until the saber fights, the tap that strikes stand-in enemies down.
+// The saber hangs in the camera rig (Saber.h).
 #include "engine/core/DataContract.h"
 #include "engine/math/Vector.h"
 #include "src/game/LevelData.h"
@@ -41,5 +42,9 @@ struct PlayerRig {
   WayPointMovementController* mover = nullptr;
 };
 PlayerRig BuildPlayerRig(engine::World& world, const Tuning& tuning);
+
+// The sword pose on the saber's object: its animator plays the pose's clips, and PlayerSword
+// takes the attack patterns (its movement controller on an object of its own).
+void AddSwordPose(engine::World& world, const Tuning& tuning, engine::GameObject& sword);
 
 }  // namespace content

@@ -10,6 +10,7 @@
 #include "src/presentation/CameraFollow.h"
 #include "src/presentation/CameraShake.h"
 #include "src/presentation/HVBloomEffect.h"
+#include "src/input/UserInputTracker.h"
 #include "src/presentation/UIParticleManager.h"
 #include "engine/core/World.h"
 #include "src/enemies/StandInShooting.h"
@@ -19,6 +20,7 @@
 #include "src/player/PlayerSword.h"
 #include "src/projectiles/Ak.h"
 #include "src/projectiles/Bullet.h"
+#include "src/sword/Sword.h"
 
 using namespace engine;
 

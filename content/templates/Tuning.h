@@ -35,6 +35,8 @@ class CameraShake;
 class HealthBarHandler;
 class UIParticleManager;
 class HVBloomEffect;
+class UserInputTracker;
+class Sword;
 class MoveController;
 class PlayerSword;
 class Ak;
@@ -70,6 +72,8 @@ inline constexpr TuningSection<HVBloomEffect> kHVBloomEffectTuning{"HVBloomEffec
 inline constexpr TuningSection<FogDef> kFogTuning{"Fog"};
 inline constexpr TuningSection<HealthBarHandler> kHealthBarHandlerTuning{"HealthBarHandler"};
 inline constexpr TuningSection<UIParticleManager> kUIParticleManagerTuning{"UIParticleManager"};
+inline constexpr TuningSection<UserInputTracker> kUserInputTrackerTuning{"UserInputTracker"};
+inline constexpr TuningSection<Sword> kSwordTuning{"Sword"};
 inline constexpr TuningSection<PlayerData> kPlayerDataTuning{"PlayerData"};
 inline constexpr TuningSection<BoundsData> kBoundsDataTuning{"BoundsData"};
 inline constexpr TuningSection<MoveController> kMoveControllerTuning{"MoveController"};
@@ -83,8 +87,8 @@ inline constexpr std::tuple kTuningSections{
     kGameManagerTuning,    kLevelLoaderTuning,  kPlayerManagerTuning, kPlayerRigTuning,
     kWayPointMovementTuning, kCameraFollowTuning, kCameraShakeTuning,  kCameraRigTuning,
     kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
-    kPlayerDataTuning,     kBoundsDataTuning,   kMoveControllerTuning, kPlayerSwordTuning,
-    kAkTuning,             kBulletTuning,       kStandInShootingTuning,
+    kUserInputTrackerTuning, kSwordTuning, kPlayerDataTuning, kBoundsDataTuning, kMoveControllerTuning,
+    kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kStandInShootingTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

@@ -78,14 +78,6 @@ void World::EndBuildScope() {
 
 void World::OnComponentAttached(Component& c) {
   allComponents_.push_back(&c);
-  // Room in the phase lists for every component that could join them, so that a pooled copy
-  // starting at its first activation, mid-fight, never grows them.
-  auto room = [&](std::vector<Component*>& list, uint32_t hook) {
-    if ((c.hooks_ & hook) && list.capacity() < allComponents_.size()) list.reserve(allComponents_.capacity());
-  };
-  room(tickList_, kHookTick);
-  room(lateTickList_, kHookLateTick);
-  room(physicsTickList_, kHookPhysicsTick);
   GameObject& go = c.gameObject();
   if (go.buildPending_ || !go.activeInHierarchy_) return;
   c.created_ = true;
@@ -315,6 +307,10 @@ void World::RemoveFromList(std::vector<Component*>& list, Component* c) {
 }
 
 void World::FlushStarts() {
+  // Room in the phase lists for every component that exists, so that a pooled copy starting at
+  // its first activation, mid-fight, never grows them. Made here, where the lists may change.
+  for (auto* list : {&tickList_, &lateTickList_, &physicsTickList_})
+    if (list->capacity() < allComponents_.size()) list->reserve(allComponents_.capacity());
   while (!pendingStart_.empty()) {
     startBatch_.clear();
     startBatch_.swap(pendingStart_);

@@ -1,10 +1,16 @@
 #pragma once
-// Selects the sword's animation state: the saber's parries and slashes drive it.
-#include "engine/animation/Animator.h"
+// Selects the saber's animation state: the parries and slashes write it, the animator
+// controller behind "AnimStateInt" plays it.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
-enum class PlayerSwordAnimState : int {
+namespace engine {
+class Animator;
+}
+
+enum class PlayerSwordAnimState : int32_t {
   idle = 0,
   parryLeft = 1,
   parryRight = 2,
@@ -17,6 +23,6 @@ class PlayerSwordAnimationComponent : public engine::Component {
  public:
   engine::Ref<engine::Animator> playerSwordAnimator;
 
-  // Writes the state into "AnimStateInt" on every call, also when unchanged.
+  // Writes the state's number into "AnimStateInt" (on every call; nothing without an animator).
   void SelectAnimState(PlayerSwordAnimState statePassed);
 };

@@ -182,12 +182,13 @@ GameObject* BuildBurst(World& world, const Burst& b, const std::shared_ptr<Mater
 // The spark where a bullet meets the blade: a white flash and a spray of hot sparks, over in
 // about half a second.
 GameObject* BuildDeflectionSpark(World& world) {
-  static const Burst kSparks{"DeflectionSpark", 36, 9, 0.4f, 0.11f, 1.0f, Color(1, 0.97f, 0.75f),
-                             Color(1, 0.45f, 0.05f, 0), 0.6f, 3.0f};
+  // Seen from about 2 units, where the blade meets its bullets: small, quick sparks.
+  static const Burst kSparks{"DeflectionSpark", 40, 4, 0.3f, 0.05f, 1.0f, Color(1, 0.97f, 0.75f),
+                             Color(1, 0.45f, 0.05f, 0), 0.6f, 2.2f};
   static const auto material = BurstMaterial(kSparks.glow);
   GameObject* go = BuildBurst(world, kSparks, material);
   auto* sparks = go->GetComponent<ParticleSystem>();
-  sparks->startSpeedMin = 3;
+  sparks->startSpeedMin = 1.5f;
   sparks->sizeOverLifeEnd = 0.15f;
   GameObject* flash = world.CreateObject("Flash", &go->transform());
   auto* ps = flash->AddComponent<ParticleSystem>();
@@ -197,12 +198,13 @@ GameObject* BuildDeflectionSpark(World& world) {
   ps->bursts = {{0, 2}};
   ps->startSpeedMin = ps->startSpeedMax = 0;
   ps->startLifetimeMin = ps->startLifetimeMax = 0.14f;
-  ps->startSizeMin = 0.45f;
-  ps->startSizeMax = 0.6f;
+  ps->startSizeMin = 0.12f;
+  ps->startSizeMax = 0.16f;
   ps->sizeOverLifeEnd = 1.8f;
   ps->startColor = Color(1, 1, 1, 1);
   ps->endColor = Color(0.6f, 0.8f, 1, 0);
-  ps->material = material;
+  static const auto flashMaterial = BurstMaterial(1.6f);  // bright, but not a glare over the view
+  ps->material = flashMaterial;
   return go;
 }
 

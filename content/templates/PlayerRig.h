@@ -22,7 +22,7 @@ struct PlayerRigDef {
   engine::Vector3 position{0, 0, 0};
   // The view is the player's: the figure stands under the camera with its saber hand in view,
   // and the hit zone bullets aim at sits at the lens, behind the blade.
-  engine::Vector3 figurePosition{0, 0, -3.7f};
+  engine::Vector3 figurePosition{0, 0, -4.0f};
   engine::Vector3 hitZoneCenter{0, 2.6f, -4.7f};
   engine::Vector3 hitZoneSize{1.2f, 1.2f, 0.6f};
 

@@ -79,7 +79,9 @@ void ContactTracker::Gather(btCollisionDispatcher& dispatcher) {
     ColliderState* c1 = nullptr;
     for (int k = 0; k < n; ++k) {
       const btManifoldPoint& pt = mf->getContactPoint(k);
-      if (pt.getDistance() > kTouchDistance) continue;
+      // Touching, or pushed on by the solver this step: a fast body stopped by its swept or
+      // speculative contact just short of the surface has met it as surely.
+      if (pt.getDistance() > kTouchDistance && pt.m_appliedImpulse <= 0) continue;
       if (perPoint || !c0) {
         c0 = Resolve(o0, pt.m_index0);
         c1 = Resolve(o1, pt.m_index1);

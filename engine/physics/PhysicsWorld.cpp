@@ -220,17 +220,19 @@ struct PhysicsWorld::Impl {
     for (ColliderState* cs : b.solids) cs->version = cs->collider->transform().version();
   }
 
-  // Swept-sphere continuous collision: past a step's motion of the bounding radius, the body is
-  // swept with a sphere of 0.8 of it, so it stops in contact (a little inside) rather than short
-  // of the surface, where the sweep would hold it for ever.
+  // Swept-sphere continuous collision: past a step's motion of the shape's thinnest half-extent,
+  // the body is swept with a sphere of 0.8 of it, so it stops a little inside what it meets,
+  // where the next step's contact is reported, rather than short of the surface.
   static void SetContinuous(btRigidBody& body, btCollisionShape* shape, bool on) {
-    btScalar radius = 0;
+    btScalar thinnest = 0;
     if (on) {
-      btVector3 center;
-      shape->getBoundingSphere(center, radius);
+      btVector3 lo, hi;
+      shape->getAabb(btTransform::getIdentity(), lo, hi);
+      const btVector3 half = (hi - lo) * 0.5f;
+      thinnest = std::min({half.x(), half.y(), half.z()});
     }
-    body.setCcdMotionThreshold(on ? radius : 0);
-    body.setCcdSweptSphereRadius(on ? radius * 0.8f : 0);
+    body.setCcdMotionThreshold(thinnest);
+    body.setCcdSweptSphereRadius(thinnest * 0.8f);
   }
 
   // ---------------------------------------------------------------- parking

@@ -9,7 +9,7 @@
 
 class StandInShooting : public engine::Component {
  public:
-  float interval = 3.0f;  // seconds between two shots of one shooter
+  float interval = 4.0f;  // seconds between two shots of one shooter
   engine::Ref<engine::GameObject> rifle;  // turned to aim; the weapon fires from its muzzle
 
   static void Describe(engine::Contract<StandInShooting>& c) {

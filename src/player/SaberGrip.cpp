@@ -29,5 +29,5 @@ void SaberGrip::LateTick() {
   const Transform* parent = s.parent();
   Vector3 local = parent ? parent->InverseTransformDirection(reach) : reach;
   s.SetLocalRotation(FromToRotation(vec3::down, local));
-  s.SetLocalScale({1, std::max(distance / armLength, 1.0f / maxStretch), 1});
+  s.SetLocalScale({gripThickness, std::max(distance / armLength, 1.0f / maxStretch), gripThickness});
 }

@@ -13,6 +13,9 @@ class SaberGrip : public engine::Component {
   // Where the wrist meets the hilt, in the saber's space (the fist's lower edge).
   engine::Vector3 gripPoint{0, -0.16f, 0.02f};
   float maxStretch = 1.6f;  // longest reach as a multiple of armLength; beyond it the arm lets go
+  // Across the arm while it holds the saber: the saber's fist is smaller than the figure's hand
+  // would be (the saber is sized for the view), so the wrist that meets it is thinner.
+  float gripThickness = 0.5f;
 
   void LateTick() override;
 };

@@ -10,8 +10,8 @@ class Ak : public Weapon {
   float force = 20;  // speed factor of a shot; not authored
   // Ranges of the random spread added to the muzzle direction's x and y (authored for a
   // 1080-pixel-wide screen; see CalculateXYValues).
-  float minXOffset = -0.05f, maxXOffset = 0.05f;
-  float minYOffset = -0.02f, maxYOffset = 0.02f;
+  float minXOffset = -0.012f, maxXOffset = 0.012f;
+  float minYOffset = -0.006f, maxYOffset = 0.006f;
   bool targetBox = false;  // whether deflections of its bullets may go to a box
 
   void Attack() override;

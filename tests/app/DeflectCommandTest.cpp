@@ -190,6 +190,27 @@ TEST_F(DeflectCommand, SliceDemoCutsTwoThenFourPiecesThatVanishFourSecondsLater)
   EXPECT_NEAR(firstDrop, cuts[0]["time"].get<double>() + 4.0, 0.05);
 }
 
+// docs/examples/hold-the-blade.jsonl holds the blade still, rolled into the first bullet's path:
+// that bullet is shot, deflected, and never reaches the player before it flies again.
+TEST_F(DeflectCommand, TheBladeHeldInABulletsPathDeflectsItAndItNeverHitsThePlayer) {
+  Result r = Run("--headless --frames 420 --input '" DEFLECT_HOLD_SCRIPT "' --trace t.jsonl --prefs fresh/p.json");
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::vector<Json> events;
+  for (const char* kind : {"shot", "bullet"})
+    for (Json& e : ReadTrace(dir / "t.jsonl", kind)) events.push_back(std::move(e));
+  std::stable_sort(events.begin(), events.end(),
+                   [](const Json& a, const Json& b) { return a["frame"].get<int>() < b["frame"].get<int>(); });
+  auto deflected = std::find_if(events.begin(), events.end(), [](const Json& e) { return e.value("event", "") == "deflected"; });
+  ASSERT_NE(deflected, events.end());
+  const uint64_t id = (*deflected)["id"].get<uint64_t>();
+  EXPECT_FALSE((*deflected)["canDamage"].get<bool>());
+  EXPECT_TRUE(std::any_of(events.begin(), deflected, [&](const Json& e) {
+    return e["kind"] == "shot" && e["id"].get<uint64_t>() == id;
+  }));
+  for (auto it = deflected + 1; it != events.end() && !((*it)["kind"] == "shot" && (*it)["id"].get<uint64_t>() == id); ++it)
+    EXPECT_FALSE((*it)["kind"] == "bullet" && (*it)["id"].get<uint64_t>() == id && (*it)["event"] == "hitPlayer");
+}
+
 // --watch follows named objects every frame: the blade rises and rolls with the finger.
 TEST_F(DeflectCommand, WatchTracesTheNamedObjectsEveryFrame) {
   std::string script = "{\"t\":0.5,\"click\":\"PlayButton\"}\n{\"t\":1.0,\"touch\":\"began\",\"x\":540,\"y\":500}\n";

@@ -106,7 +106,7 @@ TEST(PlayerTemplatesTest, InTheSceneAnIdlePlayerIsShotAtAndHitWithinThirtySecond
   tw.RunFor(30);
   int shots = static_cast<int>(tw.Events("shot").size()), hits = 0;
   for (const Json& e : tw.Events("bullet")) hits += e.value("event", "") == "hitPlayer" && e.value("canDamage", false);
-  EXPECT_GE(shots, 5);
+  EXPECT_GE(shots, 3);
   EXPECT_GE(hits, 1);
   EXPECT_LT(PlayerManager::instance ? PlayerManager::instance->CurrentLives() : 3, 3);
   EXPECT_EQ(tw.Events("pattern").size(), static_cast<size_t>(shots));  // one queued a shot

@@ -102,7 +102,9 @@ TEST(PoolingTest, DestroyingAParkedObjectOrDisablingItsBodyLeavesNothingBehind) 
 }
 
 // A fast body is swept through each step: a shot far faster than its radius per step still
-// meets a thin blade, at any speed, while a plain one passes through.
+// meets a thin blade, at any speed, while a plain one passes through; and it meets a figure's
+// capsule off its axis, where the solver turns it aside short of the surface, static or on a
+// kinematic body, as one shape or inside a compound.
 TEST(PoolingTest, AFastBodyMeetsAThinBladeAtAnySpeed) {
   struct Case {
     float speed;  // units per second
@@ -124,6 +126,34 @@ TEST(PoolingTest, AFastBodyMeetsAThinBladeAtAnySpeed) {
     EXPECT_EQ(bladeProbe->Count("collision:shot"), c.meets ? 1 : 0);
     EXPECT_EQ(shot->transform().position().z < 5, c.meets);
   }
+}
+
+TEST(PoolingTest, AFastBodyMeetsAFiguresCapsuleOffItsAxis) {
+  struct Case {
+    const char* name;
+    bool kinematic;
+    float centerY;  // 0: the shape is the body's own; else a compound child
+  };
+  for (Case c : {Case{"static", false, 0.95f}, Case{"kinematic", true, 0.0f}, Case{"kinematic compound", true, 0.95f}})
+    for (float speed : {100.0f, 200.0f}) {
+      SCOPED_TRACE(testing::Message() << c.name << " at " << speed);
+      Scene s;
+      TestWorld& tw = s.tw;
+      GameObject* figure = tw->CreateObject("figure");
+      figure->transform().SetPosition({0, c.centerY == 0 ? 1.2f : 0.0f, 10});
+      auto* capsule = figure->AddComponent<CapsuleCollider>();
+      capsule->SetCenter({0, c.centerY, 0});
+      capsule->SetRadius(0.35f);
+      capsule->SetHeight(1.9f);
+      if (c.kinematic) figure->AddComponent<Rigidbody>()->SetIsKinematic(true);
+      auto* probe = figure->AddComponent<ContactProbe>();
+      GameObject* shot = s.Ball("shot", {0.2f, 1.2f, 0}, 0.12f);
+      auto* body = shot->GetComponent<Rigidbody>();
+      body->SetFastBody(true);
+      body->SetVelocity({0, 0, speed});
+      tw.RunFor(0.5f);
+      EXPECT_EQ(probe->Count("collision:shot"), 1);
+    }
 }
 
 }  // namespace

@@ -157,7 +157,8 @@ TEST_F(Combat, TheSaberDeflectsABulletWhichThenNeverHurtsThePlayer) {
   EXPECT_EQ(Vibrations(), 1);
   GameObject* spark = pooler->PoolObjectList[3].m_PoolList[0].get();
   EXPECT_TRUE(spark->activeSelf());
-  EXPECT_NEAR(spark->transform().position().z, 5.25f, 0.06f);
+  // At the blade's face, or up to the sweep's radius off it (a fast body's first contact).
+  EXPECT_NEAR(spark->transform().position().z, 5.3f, 0.1f);
   // Back toward the rifle from the blade: 5 m in 1/5 s.
   EXPECT_TRUE(Equal(b->GetComponent<Rigidbody>()->velocity(), Vector3(0, 0, 25)));
 

@@ -21,6 +21,7 @@
 #include "src/enemies/StandInShooting.h"
 #include "src/game/SpawnManager.h"
 #include "src/presentation/ObjectPooler.h"
+#include "src/projectiles/Bullet.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/BusiestCheckpoint.h"
 
@@ -70,11 +71,15 @@ void Finger(World& world, int frame) {
   else input.QueueFingerMove(0, at);
 }
 
-int BulletsInFlight(const ObjectPooler& pooler) {
-  int n = 0;
+// Bullets in flight, and how many of them the saber has turned back.
+std::pair<int, int> BulletsInFlight(const ObjectPooler& pooler) {
+  int n = 0, deflected = 0;
   for (const auto& copy : pooler.PoolObjectList[static_cast<size_t>(PoolId::RifleBullets)].m_PoolList)
-    n += copy && copy->activeSelf();
-  return n;
+    if (copy && copy->activeSelf()) {
+      ++n;
+      if (const Bullet* b = copy->GetComponent<Bullet>(); b && !b->CanDamage()) ++deflected;
+    }
+  return {n, deflected};
 }
 
 size_t PoolCopies(const ObjectPooler& pooler) {
@@ -119,7 +124,7 @@ int main(int argc, char** argv) {
   bullet.reserve(static_cast<size_t>(o.frames));
   uint64_t allocations = 0, worstAllocations = 0;
   int fewest = 1 << 30, most = 0;
-  double inFlight = 0;
+  double inFlight = 0, turnedBack = 0;
   for (int i = 0; i < o.frames; ++i, ++frame) {
     Finger(world, frame);
     const double physicsBefore = physics.simulationSeconds(), crowdBefore = navigation.crowdSeconds();
@@ -133,16 +138,18 @@ int main(int argc, char** argv) {
     const double library = (physics.simulationSeconds() - physicsBefore) + (navigation.crowdSeconds() - crowdBefore);
     own.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() - library * 1e6);
     bullet.push_back(library * 1e6);
-    const int n = BulletsInFlight(*pooler);
+    const auto [n, deflected] = BulletsInFlight(*pooler);
     fewest = std::min(fewest, n);
     most = std::max(most, n);
     inFlight += n;
+    turnedBack += deflected;
   }
   const bool grew = PoolCopies(*pooler) != copies || world.objectCount() != objects;
   std::printf("combat_bench: level %d, %d shooters firing every %.2f s, %d frames after %d of warm-up\n", o.level,
               shooters, static_cast<double>(o.interval), o.frames, o.warmup);
-  std::printf("  bullets in flight     mean %.1f, fewest %d, most %d (pool of %zu)\n", inFlight / o.frames, fewest,
-              most, pooler->PoolObjectList[static_cast<size_t>(PoolId::RifleBullets)].m_PoolList.size());
+  std::printf("  bullets in flight     mean %.1f, fewest %d, most %d (pool of %zu); deflected by the saber %.1f\n",
+              inFlight / o.frames, fewest, most,
+              pooler->PoolObjectList[static_cast<size_t>(PoolId::RifleBullets)].m_PoolList.size(), turnedBack / o.frames);
   std::printf("  game's own work       median %.1f us, p95 %.1f us, worst %.1f us a frame (goal <= 300 us)\n",
               Percentile(own, 0.5), Percentile(own, 0.95), Percentile(own, 1.0));
   std::printf("  Bullet + Detour steps median %.1f us a frame\n", Percentile(bullet, 0.5));

@@ -40,6 +40,7 @@ void ContactTracker::Reserve(size_t colliders) {
   order_.reserve(pairs);
   events_.reserve(2 * pairs);
   contacts_.reserve(4 * pairs);
+  collision_.contacts.reserve(8 * MANIFOLD_CACHE_SIZE);  // a pair's points over a few manifolds
 }
 
 void ContactTracker::Update(btCollisionDispatcher& dispatcher) {

@@ -144,31 +144,32 @@ void RenderSystem::ReserveFrameLists() {
   particleVertices_.reserve(kVerticesPerParticles * knownParticles_);
 }
 
+namespace {
+// Counts a drawable the first time it registers (it stays counted while disabled), so the
+// frame lists are sized for every one that may be drawn; true when it is new.
+bool CountOnce(bool& counted, size_t& known) {
+  if (counted) return false;
+  counted = true;
+  ++known;
+  return true;
+}
+void Uncount(bool& counted, size_t& known) {
+  if (counted) --known;
+  counted = false;
+}
+}  // namespace
+
 void RenderSystem::Register(Renderer* r) {
   AddOnce(renderers_, r);
-  if (!r->counted_) {
-    r->counted_ = true;
-    ++knownRenderers_;
-    ReserveFrameLists();
-  }
+  if (CountOnce(r->counted_, knownRenderers_)) ReserveFrameLists();
 }
 void RenderSystem::Unregister(Renderer* r) { std::erase(renderers_, r); }
-void RenderSystem::Forget(Renderer* r) {
-  if (r->counted_) --knownRenderers_;
-  r->counted_ = false;
-}
+void RenderSystem::Forget(Renderer* r) { Uncount(r->counted_, knownRenderers_); }
 void RenderSystem::Register(ParticleSystem* p) {
   AddOnce(particles_, p);
-  if (!p->counted_) {
-    p->counted_ = true;
-    ++knownParticles_;
-    ReserveFrameLists();
-  }
+  if (CountOnce(p->counted_, knownParticles_)) ReserveFrameLists();
 }
-void RenderSystem::Forget(ParticleSystem* p) {
-  if (p->counted_) --knownParticles_;
-  p->counted_ = false;
-}
+void RenderSystem::Forget(ParticleSystem* p) { Uncount(p->counted_, knownParticles_); }
 void RenderSystem::Unregister(ParticleSystem* p) { std::erase(particles_, p); }
 void RenderSystem::Register(Camera* c) { AddInCreationOrder(cameras_, c); }
 void RenderSystem::Unregister(Camera* c) { std::erase(cameras_, c); }

@@ -175,7 +175,7 @@ class World {
   }
 
   // Log plumbing used by Debug.
-  void WriteLog(LogLevel level, std::string_view text);
+  void WriteLog(LogLevel level, std::string_view text, bool host = false);
   bool LogOnceKey(std::string_view key);
 
   // --- internals for Component ---

@@ -30,10 +30,16 @@ SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
   e.tfinger.y = y;
   return e;
 }
-SDL_Event FocusLost() {
+SDL_Event Window(Uint8 event) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
-  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  e.window.event = event;
+  return e;
+}
+SDL_Event FocusLost() { return Window(SDL_WINDOWEVENT_FOCUS_LOST); }
+SDL_Event App(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
   return e;
 }
 
@@ -90,6 +96,28 @@ TEST_F(InputFixture, LosingFocusCancelsTouchesAndReleasesKeys) {
   Feed(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 10));
   Frame();
   EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST_F(InputFixture, ComingBackAfterBeingAwayResumesTheApplicationOnTheNextFrame) {
+  struct Case {
+    const char* name;
+    std::vector<SDL_Event> events;
+    bool resumed;
+  };
+  const Case cases[] = {
+      {"focus back", {FocusLost(), Window(SDL_WINDOWEVENT_FOCUS_GAINED)}, true},
+      {"foreground again", {App(SDL_APP_WILLENTERBACKGROUND), App(SDL_APP_DIDENTERFOREGROUND)}, true},
+      {"focus gained without being lost", {Window(SDL_WINDOWEVENT_FOCUS_GAINED)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SdlInput fresh;
+    for (const SDL_Event& e : c.events) fresh.Handle(e, input, map);
+    Frame();
+    EXPECT_EQ(input.applicationResumed(), c.resumed);
+    Frame();
+    EXPECT_FALSE(input.applicationResumed());
+  }
 }
 
 TEST_F(InputFixture, RightButtonHoldsASecondFingerAndTouchesTakeFreeIdsInArrivalOrder) {

@@ -1,5 +1,6 @@
 #include "engine/platform/InputRecorder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -19,23 +20,9 @@ void Append(std::string& out, double v) {
   out.append(text, ec == std::errc() ? end : text);
 }
 
-// A move only sets where a finger is (a hover, where the mouse is): a later one in the same
-// frame, with nothing else of that finger in between, leaves the frame exactly as if the
-// earlier one had never been queued. Mice report far more often than frames run.
-bool Superseded(std::span<const InputEvent> events, size_t i) {
-  const InputEvent& e = events[i];
-  if (e.kind != InputEvent::Kind::FingerMove && e.kind != InputEvent::Kind::Hover) return false;
-  for (size_t j = i + 1; j < events.size(); ++j) {
-    const InputEvent& later = events[j];
-    if (e.kind == InputEvent::Kind::Hover) {
-      if (later.kind == InputEvent::Kind::Hover) return true;
-      continue;
-    }
-    const bool fingerEvent = later.kind == InputEvent::Kind::FingerDown || later.kind == InputEvent::Kind::FingerMove ||
-                             later.kind == InputEvent::Kind::FingerUp || later.kind == InputEvent::Kind::FingerCancel;
-    if (fingerEvent && later.finger == e.finger) return later.kind == InputEvent::Kind::FingerMove;
-  }
-  return false;
+bool IsFingerEvent(InputEvent::Kind k) {
+  return k == InputEvent::Kind::FingerDown || k == InputEvent::Kind::FingerMove || k == InputEvent::Kind::FingerUp ||
+         k == InputEvent::Kind::FingerCancel;
 }
 
 const char* TouchName(InputEvent::Kind k) {
@@ -77,14 +64,42 @@ void InputRecorder::Write() {
   ok_ = ok_ && std::fwrite(line_.data(), 1, line_.size(), file_) == line_.size();
 }
 
+// A move only sets where a finger is (a hover, where the mouse is): a later one in the same
+// frame, with nothing else of that finger in between, leaves the frame exactly as if the
+// earlier one had never been queued. Mice report far more often than frames run. One pass
+// from the back, so a frame of very many events costs no more than their number of fingers.
+void InputRecorder::MarkSuperseded(std::span<const InputEvent> events) {
+  superseded_.assign(events.size(), false);
+  nextIsMove_.clear();
+  bool laterHover = false;
+  for (size_t i = events.size(); i-- > 0;) {
+    const InputEvent& e = events[i];
+    if (e.kind == InputEvent::Kind::Hover) {
+      superseded_[i] = laterHover;
+      laterHover = true;
+      continue;
+    }
+    if (!IsFingerEvent(e.kind)) continue;
+    const bool move = e.kind == InputEvent::Kind::FingerMove;
+    auto it = std::find_if(nextIsMove_.begin(), nextIsMove_.end(), [&](const auto& f) { return f.first == e.finger; });
+    if (it == nextIsMove_.end()) {
+      nextIsMove_.emplace_back(e.finger, move);
+      continue;
+    }
+    superseded_[i] = move && it->second;
+    it->second = move;
+  }
+}
+
 void InputRecorder::OnInputSampled(std::span<const InputEvent> events) {
   const Clock& clock = world_.clock();
   ++frames_;
   line_ = "{\"dt\":";
   Append(line_, clock.realDeltaTime);
   line_ += "}\n";
+  MarkSuperseded(events);
   for (size_t i = 0; i < events.size(); ++i) {
-    if (Superseded(events, i)) continue;
+    if (superseded_[i]) continue;
     const InputEvent& e = events[i];
     line_ += "{\"t\":";
     Append(line_, clock.unscaledTime);

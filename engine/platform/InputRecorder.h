@@ -12,6 +12,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Input.h"
 #include "engine/platform/ScriptedInput.h"
@@ -38,10 +40,14 @@ class InputRecorder final : public InputObserver {
  private:
   InputRecorder(World& world, std::FILE* file) : world_(world), file_(file) {}
   void Write();
+  void MarkSuperseded(std::span<const InputEvent> events);
 
   World& world_;
   std::FILE* file_;
-  std::string line_;  // reused: recording allocates nothing once warmed up
+  // Reused, so that recording allocates nothing once warmed up.
+  std::string line_;
+  std::vector<bool> superseded_;                  // by event of this frame
+  std::vector<std::pair<int, bool>> nextIsMove_;  // by finger: its next event is a move
   int frames_ = 0;
   bool ok_ = true;
 };

@@ -13,6 +13,7 @@
 #include "engine/platform/WidgetLocator.h"
 #include "engine/platform/sdl/SdlInput.h"
 #include "tests/support/RunRecord.h"
+#include "tests/support/SdlEvents.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestWorld.h"
 
@@ -81,44 +82,12 @@ TEST(Determinism, TheSameSeedAndScriptGiveTheSameRunTwiceInOneProcess) {
   ExpectSameRun(first, play());
 }
 
-// A window of 540 x 960 over the 1080 x 1920 screen, as the windowed runner opens it.
-struct Window {
-  ScreenMapping map;
-  static SDL_Event Mouse(Uint32 type, Vector2 screen, Uint8 button = SDL_BUTTON_LEFT) {
-    SDL_Event e{};
-    e.type = type;
-    const int x = static_cast<int>(screen.x / 2), y = static_cast<int>((1920 - screen.y) / 2);
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.x = x;
-      e.motion.y = y;
-    } else {
-      e.button.button = button;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    return e;
-  }
-  static SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    return e;
-  }
-  static SDL_Event Key(Uint32 type, SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = key;
-    return e;
-  }
-  static SDL_Event Focus(Uint8 event) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = event;
-    return e;
-  }
-};
+// Mouse events at a point of the 1080 x 1920 screen, in the 540 x 960 window the windowed
+// runner opens over it.
+SDL_Event Mouse(Uint32 type, Vector2 screen, Uint8 button = SDL_BUTTON_LEFT) {
+  const int x = static_cast<int>(screen.x / 2), y = static_cast<int>((1920 - screen.y) / 2);
+  return type == SDL_MOUSEMOTION ? test::Motion(x, y) : test::Button(type, button, x, y);
+}
 
 // What the platform delivers from t seconds of real time on, in one frame.
 struct Delivery {
@@ -127,32 +96,32 @@ struct Delivery {
 };
 
 std::vector<Delivery> WindowedSession(Vector2 playButton) {
-  using W = Window;
+  using test::Finger, test::KeyEvent, test::Window;
   auto tap = [](double t, Vector2 p) {
-    return std::vector<Delivery>{{t, {W::Mouse(SDL_MOUSEMOTION, p), W::Mouse(SDL_MOUSEBUTTONDOWN, p)}},
-                                 {t + 0.05, {W::Mouse(SDL_MOUSEBUTTONUP, p)}}};
+    return std::vector<Delivery>{{t, {Mouse(SDL_MOUSEMOTION, p), Mouse(SDL_MOUSEBUTTONDOWN, p)}},
+                                 {t + 0.05, {Mouse(SDL_MOUSEBUTTONUP, p)}}};
   };
   std::vector<Delivery> d = {
-      {0.1, {W::Mouse(SDL_MOUSEMOTION, {100, 100}), W::Mouse(SDL_MOUSEMOTION, {120, 130})}},
-      {1.0, {W::Focus(SDL_WINDOWEVENT_FOCUS_LOST)}},
-      {1.2, {W::Focus(SDL_WINDOWEVENT_FOCUS_GAINED)}},  // the application resumes
+      {0.1, {Mouse(SDL_MOUSEMOTION, {100, 100}), Mouse(SDL_MOUSEMOTION, {120, 130})}},
+      {1.0, {Window(SDL_WINDOWEVENT_FOCUS_LOST)}},
+      {1.2, {Window(SDL_WINDOWEVENT_FOCUS_GAINED)}},  // the application resumes
       // Pressed and released within one frame: the release waits for the next.
-      {2.283, {W::Mouse(SDL_MOUSEMOTION, {636, 1203}), W::Mouse(SDL_MOUSEBUTTONDOWN, {636, 1203}),
-               W::Mouse(SDL_MOUSEBUTTONUP, {636, 1203})}},
-      {3.2, {W::Mouse(SDL_MOUSEBUTTONDOWN, {100, 500}), W::Mouse(SDL_MOUSEMOTION, {150, 510})}},
-      {3.25, {W::Mouse(SDL_MOUSEMOTION, {300, 540}), W::Mouse(SDL_MOUSEMOTION, {450, 560}),
-              W::Finger(SDL_FINGERDOWN, 42, 0.5f, 0.5f)}},
-      {3.3, {W::Mouse(SDL_MOUSEMOTION, {700, 600}), W::Finger(SDL_FINGERMOTION, 42, 0.6f, 0.4f),
-             W::Mouse(SDL_MOUSEBUTTONUP, {900, 620})}},
-      {3.35, {W::Finger(SDL_FINGERUP, 42, 0.6f, 0.4f), W::Mouse(SDL_MOUSEBUTTONDOWN, {500, 500}, SDL_BUTTON_RIGHT)}},
-      {3.4, {W::Mouse(SDL_MOUSEBUTTONUP, {500, 500}, SDL_BUTTON_RIGHT)}},
-      {4.0, {W::Mouse(SDL_MOUSEBUTTONDOWN, {540, 300})}},
-      {4.1, {W::Focus(SDL_WINDOWEVENT_FOCUS_LOST)}},  // cancels the finger held down
-      {4.3, {W::Focus(SDL_WINDOWEVENT_FOCUS_GAINED)}},
-      {13.8, {W::Key(SDL_KEYDOWN, SDLK_d)}},  // slides the camera
-      {14.0, {W::Key(SDL_KEYUP, SDLK_d)}},
-      {14.2, {W::Key(SDL_KEYDOWN, SDLK_e)}},  // lays level 0 again
-      {14.3, {W::Key(SDL_KEYUP, SDLK_e)}},
+      {2.283, {Mouse(SDL_MOUSEMOTION, {636, 1203}), Mouse(SDL_MOUSEBUTTONDOWN, {636, 1203}),
+               Mouse(SDL_MOUSEBUTTONUP, {636, 1203})}},
+      {3.2, {Mouse(SDL_MOUSEBUTTONDOWN, {100, 500}), Mouse(SDL_MOUSEMOTION, {150, 510})}},
+      {3.25, {Mouse(SDL_MOUSEMOTION, {300, 540}), Mouse(SDL_MOUSEMOTION, {450, 560}),
+              Finger(SDL_FINGERDOWN, 42, 0.5f, 0.5f)}},
+      {3.3, {Mouse(SDL_MOUSEMOTION, {700, 600}), Finger(SDL_FINGERMOTION, 42, 0.6f, 0.4f),
+             Mouse(SDL_MOUSEBUTTONUP, {900, 620})}},
+      {3.35, {Finger(SDL_FINGERUP, 42, 0.6f, 0.4f), Mouse(SDL_MOUSEBUTTONDOWN, {500, 500}, SDL_BUTTON_RIGHT)}},
+      {3.4, {Mouse(SDL_MOUSEBUTTONUP, {500, 500}, SDL_BUTTON_RIGHT)}},
+      {4.0, {Mouse(SDL_MOUSEBUTTONDOWN, {540, 300})}},
+      {4.1, {Window(SDL_WINDOWEVENT_FOCUS_LOST)}},  // cancels the finger held down
+      {4.3, {Window(SDL_WINDOWEVENT_FOCUS_GAINED)}},
+      {13.8, {KeyEvent(SDL_KEYDOWN, SDLK_d)}},  // slides the camera
+      {14.0, {KeyEvent(SDL_KEYUP, SDLK_d)}},
+      {14.2, {KeyEvent(SDL_KEYDOWN, SDLK_e)}},  // lays level 0 again
+      {14.3, {KeyEvent(SDL_KEYUP, SDLK_e)}},
   };
   for (auto& part : {tap(0.5, playButton), tap(2.567, {540, 1203}), tap(2.85, {444, 1203}), tap(10.35, {602, 1233}),
                      tap(10.633, {540, 1233}), tap(10.917, {478, 1233}), tap(12.867, {602, 1233}),
@@ -188,7 +157,7 @@ TEST(Determinism, ARecordedWindowedRunReplaysHeadlessToTheSameTrace) {
     size_t next = 0;
     for (int i = 1; windowed.tw->clock().unscaledTime < 16; ++i) {
       for (; next < session.size() && session[next].t <= windowed.tw->clock().unscaledTime; ++next)
-        for (const SDL_Event& e : session[next].events) sdl.Handle(e, windowed.tw->input(), Window{}.map);
+        for (const SDL_Event& e : session[next].events) sdl.Handle(e, windowed.tw->input(), ScreenMapping{});
       windowed.Frame(frameTime(i));
     }
     ASSERT_EQ(next, session.size());

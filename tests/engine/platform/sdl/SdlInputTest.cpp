@@ -3,45 +3,17 @@
 #include <map>
 
 #include "engine/platform/sdl/SdlInput.h"
+#include "tests/support/SdlEvents.h"
 
 namespace engine {
 namespace {
 
-SDL_Event Button(Uint32 type, Uint8 button, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.button = button;
-  e.button.x = x;
-  e.button.y = y;
-  return e;
-}
-SDL_Event Motion(int x, int y) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEMOTION;
-  e.motion.x = x;
-  e.motion.y = y;
-  return e;
-}
-SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
-  SDL_Event e{};
-  e.type = type;
-  e.tfinger.fingerId = id;
-  e.tfinger.x = x;
-  e.tfinger.y = y;
-  return e;
-}
-SDL_Event Window(Uint8 event) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = event;
-  return e;
-}
-SDL_Event FocusLost() { return Window(SDL_WINDOWEVENT_FOCUS_LOST); }
-SDL_Event App(Uint32 type) {
-  SDL_Event e{};
-  e.type = type;
-  return e;
-}
+using test::App;
+using test::Button;
+using test::FocusLost;
+using test::Finger;
+using test::Motion;
+using test::Window;
 
 // A 540 × 960 window over the 1080 × 1920 screen: twice the size, no bars.
 struct InputFixture : ::testing::Test {

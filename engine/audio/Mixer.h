@@ -3,10 +3,10 @@
 //
 // Two threads may meet here. The game thread starts, changes and stops voices; a device may
 // call Render from its own thread (ours all call it on the game thread, so that voices end on
-// the engine's clock: see AudioDevice.h). They share one small table of requests behind a mutex: the game thread holds it for a few
-// field writes, Render only tries it (once to read the requests, once to report the voices
-// that ended) and never waits: while the game holds it, Render keeps the requests it read
-// last time. Render allocates nothing.
+// the engine's clock: see AudioDevice.h). They share one small table of requests behind a
+// mutex: the game thread holds it for a few field writes, Render only tries it (once to read
+// the requests, once to report the voices that ended) and never waits: while the game holds
+// it, Render keeps the requests it read last time. Render allocates nothing.
 //
 // Lifetime: a VoiceHandle names one playing of a clip. Once that playing ends, is stopped or
 // loses its voice to a newer sound, the handle reads as not playing and changes made through

@@ -13,10 +13,8 @@ namespace engine {
 
 namespace {
 
-constexpr std::string_view kActionKeys[] = {"touch", "swipe", "tap", "key", "click", "keydown", "keyup", "hover", "app"};
-
-// A frame longer than an hour is a stopped clock, not a frame.
-constexpr double kMaxFrameSeconds = 3600;
+constexpr std::string_view kActionKeys[] = {"touch",   "swipe", "tap",   "key", "click",
+                                            "keydown", "keyup", "hover", "app"};
 
 // Throws the reason a line is wrong; caught per line in Parse.
 struct Bad {
@@ -131,7 +129,7 @@ ScriptAction ParseLine(const Json& obj) {
 double ParseFrameLine(const Json& obj) {
   OnlyFields(obj, {"dt"}, " (a frame line holds only \"dt\")");
   const double dt = Number(obj, "dt", true);
-  if (!(dt >= 0 && dt <= kMaxFrameSeconds)) throw Bad{"\"dt\" must be from 0 to 3600 seconds"};
+  if (dt < 0) throw Bad{"\"dt\" must not be negative"};
   return dt;
 }
 
@@ -160,8 +158,8 @@ ScriptRecording ParseRecordingLine(const Json& obj) {
   const Json& prefs = r["prefs"];
   if (!prefs.is_object()) throw Bad{"\"prefs\" must be an object of whole numbers"};
   for (auto it = prefs.begin(); it != prefs.end(); ++it)
-    rec.prefs.emplace_back(it.key(), WholeInRange(it.value(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                                                  "preference " + DescribeJsonValue(it.key())));
+    rec.prefs.emplace_back(it.key(), WholeInRange(it.value(), std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max(), "preference " + DescribeJsonValue(it.key())));
   if (auto v = r.find("version"); v != r.end()) {
     if (!v->is_string()) throw Bad{"\"version\" must be text"};
     rec.version = v->get<std::string>();

@@ -29,7 +29,8 @@ constexpr Uint32 kMaxQueuedBytes = kRate / 10 * 2 * sizeof(float);
 
 class SdlAudioDevice final : public NullAudioDevice {
  public:
-  SdlAudioDevice(SDL_AudioDeviceID id, std::string driver) : NullAudioDevice(kRate), id_(id), driver_(std::move(driver)) {}
+  SdlAudioDevice(SDL_AudioDeviceID id, std::string driver)
+      : NullAudioDevice(kRate), id_(id), driver_(std::move(driver)) {}
   ~SdlAudioDevice() override {
     SDL_CloseAudioDevice(id_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

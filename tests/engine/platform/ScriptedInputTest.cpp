@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"{\"t\":1,\"keyup\":\"T\",\"hold\":1}", "unknown field \"hold\""},
                       BadLine{"{\"t\":1,\"hover\":[1]}", "\"hover\" must be [x, y]"},
                       BadLine{"{\"t\":1,\"app\":\"paused\"}", "\"app\" must be \"resumed\""},
-                      BadLine{"{\"dt\":-0.1}", "\"dt\" must be from 0 to 3600"},
+                      BadLine{"{\"dt\":-0.1}", "\"dt\" must not be negative"},
                       BadLine{"{\"dt\":0.1,\"t\":1}", "a frame line holds only \"dt\""},
                       BadLine{"{\"recording\":{\"screen\":[1080,1920],\"prefs\":{}}}", "missing \"seed\""},
                       BadLine{"{\"recording\":{\"seed\":-1,\"screen\":[1080,1920],\"prefs\":{}}}", "\"seed\""},

@@ -11,7 +11,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/ObjectWatch.h"
 #include "content/GameScene.h"
 #include "content/demos/Demos.h"
 #include "engine/audio/AudioSystem.h"
@@ -91,6 +93,7 @@ int Run(int argc, char** argv) {
   int frames = -1, digestEvery = 0;
   double dt = 1.0 / 60.0;
   std::string screen = "1080x1920", seedText = "1", dataDir, demo, recordPath;
+  std::vector<std::string> watch;
 
   cli.add_flag("--headless", headless, "Run without a window: fixed frame time, scripted input");
   cli.add_option("--frames", frames, "Frames to run (headless default 600; windowed: until closed)")
@@ -112,6 +115,8 @@ int Run(int argc, char** argv) {
   cli.add_option("--screenshot", s.screenshotPath, "Save the last frame as this PNG file (windowed runs only)");
   cli.add_flag("--stats", s.stats, "Print frame statistics at exit, with the busiest frame's draw calls");
   cli.add_option("--events", s.eventsPath, "Write analytics events to this file");
+  cli.add_option("--watch", watch, "Trace these objects every frame: NAME[,NAME...] (world position, local Euler angles, active)")
+      ->delimiter(',');
   cli.add_flag("--mute", s.mute, "No sound this run (the stored sound setting is kept)");
   cli.add_flag("--no-post", s.noPost, "No post effects (bloom, fog): a slow GPU, or a screenshot without them");
   cli.add_option("--sound-capture", s.soundCapturePath,
@@ -200,6 +205,7 @@ int Run(int argc, char** argv) {
   world.resources().SetDataDirectories(s.dataDirectories);
   if (script) world.System<engine::ScriptedInput>().Play(std::move(*script));
   if (digestEvery > 0) world.System<engine::StateDigest>().SetInterval(digestEvery);
+  if (!watch.empty()) world.System<ObjectWatch>().names = watch;
   // Before the scene is built: what it reads from the preferences is what the header says.
   std::unique_ptr<engine::InputRecorder> recorder;
   if (!recordPath.empty()) {

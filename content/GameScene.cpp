@@ -6,6 +6,7 @@
 #include "content/templates/Enemies.h"
 #include "content/templates/Managers.h"
 #include "content/templates/PlayerRig.h"
+#include "content/templates/Saber.h"
 #include "content/templates/Screens.h"
 #include "content/templates/Tiles.h"
 #include "engine/core/World.h"
@@ -14,6 +15,7 @@
 #include "src/game/GameManager.h"
 #include "src/game/PlayerManager.h"
 #include "src/game/SpawnManager.h"
+#include "src/sword/Sword.h"
 
 using namespace engine;
 
@@ -75,7 +77,8 @@ void BuildGameScene(World& world) {
   BuildPools(world);
   SpawnManager* spawner = BuildSpawner(world);
   PlayerRig player = BuildPlayerRig(world, data.tuning);
-  BuildCameraRig(world, data.tuning, player.root);
+  GameObject* cameraRig = BuildCameraRig(world, data.tuning, player.root);
+  player.root->GetComponent<PlayerManager>()->m_sword = BuildSaber(world, data.tuning, cameraRig->transform());
   BuildSun(world, data.tuning);
   BuildScreens(world, gm);
   BuildHud(world, data.tuning);

@@ -6,15 +6,11 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <time.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "bench/support/Timing.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -178,17 +174,7 @@ void RawStep(benchmark::State& state) {
 BENCHMARK(RawStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EngineStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-double ThreadSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
 
 // The machine may be busy with other work: time raw and engine back to back in each round
 // (alternating which goes first), on this thread's CPU clock, and report medians.
@@ -200,12 +186,12 @@ void CompareInterleaved(int rounds) {
     double tRaw = 0, tEng = 0;
     for (int pass = 0; pass < 2; ++pass) {
       const bool rawNow = (pass == 0) == (r % 2 == 0);
-      const double t0 = ThreadSeconds();
+      const double t0 = bench::ThreadSeconds();
       if (rawNow)
         RunRaw(*scene);
       else
         RunEngine(*world);
-      (rawNow ? tRaw : tEng) = ThreadSeconds() - t0;
+      (rawNow ? tRaw : tEng) = bench::ThreadSeconds() - t0;
     }
     raw.push_back(tRaw * 1e3 / kSteps);
     eng.push_back(tEng * 1e3 / kSteps);
@@ -213,7 +199,7 @@ void CompareInterleaved(int rounds) {
   }
   std::printf("physics step (%d bodies, %d triggers, floor), %d interleaved rounds, medians:\n"
               "  raw %.4f ms/step, engine %.4f ms/step, engine/raw %.3f (target <= 1.10)\n",
-              kBodies, kTriggers, rounds, Median(raw), Median(eng), Median(ratio));
+              kBodies, kTriggers, rounds, bench::Median(raw), bench::Median(eng), bench::Median(ratio));
 }
 
 }  // namespace
@@ -221,16 +207,8 @@ void CompareInterleaved(int rounds) {
 // --rounds=N sets the interleaved comparison's rounds (0 skips it); other flags go to
 // Google Benchmark.
 int main(int argc, char** argv) {
-  int rounds = 15;
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-      rounds = std::atoi(argv[i] + 9);
-    else
-      rest.push_back(argv[i]);
-  }
-  int restCount = static_cast<int>(rest.size());
-  benchmark::Initialize(&restCount, rest.data());
+  const int rounds = bench::TakeRounds(argc, argv, 15);
+  benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (rounds > 0) CompareInterleaved(rounds);
   benchmark::Shutdown();

@@ -7,6 +7,7 @@ const std::vector<DemoEntry>& Demos() {
       {"core", "routines, delayed calls and time scale", &BuildCoreDemo},
       {"render", "lit, shadowed low-poly objects, particles and a glowing blade", &BuildRenderDemo},
       {"ui", "a gallery of interface widgets", &BuildUiDemo},
+      {"slice", "figures and crates cut apart every 1.5 s, into two pieces and then four", &BuildSliceDemo},
   };
   return kDemos;
 }

@@ -25,5 +25,6 @@ const DemoEntry* FindDemo(std::string_view name);
 void BuildCoreDemo(engine::World& world);    // routines, delayed calls, time scale
 void BuildRenderDemo(engine::World& world);  // lit shadowed figures, particles, glowing blade
 void BuildUiDemo(engine::World& world);      // widget gallery
+void BuildSliceDemo(engine::World& world);   // mesh cutting, two pieces then four
 
 }  // namespace content

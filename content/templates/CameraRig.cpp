@@ -56,7 +56,7 @@ void AddSunsetAnimation(GameObject& sun, const SunDef& def) {
 
 }  // namespace
 
-void BuildCameraRig(World& world, const Tuning& tuning, GameObject* target) {
+GameObject* BuildCameraRig(World& world, const Tuning& tuning, GameObject* target) {
   CameraRigDef def;
   tuning.Apply(kCameraRigTuning, def);
   GameObject* rig = world.CreateObject("CameraRig");
@@ -88,6 +88,7 @@ void BuildCameraRig(World& world, const Tuning& tuning, GameObject* target) {
     bloom->bloomShader = Shader::Find("Bloom");
     tuning.Apply(kHVBloomEffectTuning, *bloom);
   }
+  return rig;
 }
 
 void BuildSun(World& world, const Tuning& tuning) {

@@ -88,7 +88,8 @@ struct SunDef {
 
 // "CameraRig" behind and above `target`, with "MainCamera" under it: the follower, the shake,
 // the depth texture, then the post effects in drawing order (fog, bloom) and their debug keys.
-void BuildCameraRig(engine::World& world, const Tuning& tuning, engine::GameObject* target);
+// Returns the rig.
+engine::GameObject* BuildCameraRig(engine::World& world, const Tuning& tuning, engine::GameObject* target);
 // "Sun": the scene's one light.
 void BuildSun(engine::World& world, const Tuning& tuning);
 

@@ -2,9 +2,11 @@
 
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "content/templates/Figures.h"
 #include "content/templates/LowPoly.h"
+#include "content/templates/SlicedDouble.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -16,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "src/enemies/DamageComponent.h"
 #include "src/enemies/StandInEnemy.h"
+#include "src/slicing/MeshCutting.h"
 
 using namespace engine;
 
@@ -94,6 +97,9 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   GameObject* root = BuildFigure(world, look.path, look.figure);
   root->SetTag("Enemy");
   AddWeapon(world, root->transform(), look.weapon);
+  // Runners and the boss are sliced when they die: their static double waits under them.
+  if (std::string_view(look.path) == "Runner") AddSlicedDouble(world, *root, {1, 150});
+  if (std::string_view(look.path) == "SaberBoss") AddSlicedDouble(world, *root, {2, 200});
   auto* capsule = root->AddComponent<CapsuleCollider>();
   capsule->SetCenter({0, 0.95f, 0});
   capsule->SetRadius(0.35f);
@@ -106,20 +112,17 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   enemy->enemyData = ReadEnemyData(world, look.path);
   GameObject* box = nullptr;
   if (std::string_view(look.path) == "ShooterOnBox") {
-    // The tower it stands on reaches down to the ground 15 units below.
-    box = AddMeshPart(world, root->transform(), "Box", BoxMesh({2.2f, 15.0f, 2.2f}, Color::Hex(0xc98b4f)),
-                      {0, -7.5f, 0});
+    // The tower it stands on reaches down to the ground 15 units below: planks with a band
+    // every couple of metres, one mesh of its own, so it draws in one call apart from the
+    // figure and its slicer cuts the bands with it.
+    std::vector<MeshPiece> tower = {{BoxMesh({2.2f, 15.0f, 2.2f}, Color::Hex(0xc98b4f))}};
+    auto band = BoxMesh({2.3f, 0.25f, 2.3f}, Color::Hex(0x5e3b1e));
+    for (int i = 0; i < 7; ++i) tower.push_back({band, {0, 7.4f - 2.2f * static_cast<float>(i), 0}});
+    box = AddMeshPart(world, root->transform(), "Box", CombinedMesh("Tower", tower), {0, -7.5f, 0});
     box->SetStatic(false);
     box->SetTag("Box");
     box->AddComponent<BoxCollider>()->SetSize({2.2f, 15.0f, 2.2f});
-    // Plank bands every couple of metres: a crate tower rather than a grey block.
-    auto band = BoxMesh({2.3f, 0.25f, 2.3f}, Color::Hex(0x5e3b1e));
-    for (int i = 0; i < 7; ++i) {
-      GameObject* b = AddMeshPart(world, box->transform(), "Band", band, {0, 7.4f - 2.2f * static_cast<float>(i), 0});
-      b->SetStatic(false);
-    }
-    // The tower is cut and knocked over on its own, so it is merged apart from the figure.
-    MergeIntoMesh(*box, "Planks");
+    box->AddComponent<MeshCutting>()->ExplodeForce = 30;  // cut in two when it falls
   }
   // One draw call per material for the whole body: every part a bone, so it still moves.
   GameObject* apart[] = {box};  // null without a tower: keeps nothing apart

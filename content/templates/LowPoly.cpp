@@ -115,6 +115,36 @@ std::shared_ptr<Mesh> ConeMesh(float radius, float height, int sides, const Colo
   return FlatMesh("Cone", std::move(v), std::move(n), std::move(col), std::move(tris));
 }
 
+std::shared_ptr<Mesh> CombinedMesh(const char* name, std::span<const MeshPiece> pieces) {
+  std::vector<Vector3> v, n;
+  std::vector<Vector2> uv;
+  std::vector<Color> c;
+  std::vector<std::vector<uint32_t>> tris(1);
+  for (const MeshPiece& p : pieces) {
+    const uint32_t base = static_cast<uint32_t>(v.size());
+    const Mesh& m = *p.mesh;
+    for (size_t i = 0; i < m.vertices().size(); ++i) {
+      v.push_back(p.at + p.rotation * (m.vertices()[i] * p.scale));
+      // Normals scale by the inverse, so they stay square to a stretched face.
+      const Vector3 normal = i < m.normals().size() ? m.normals()[i] : Vector3(0, 0, 0);
+      n.push_back(Normalize(p.rotation * (normal / p.scale)));
+      uv.push_back(i < m.uv().size() ? m.uv()[i] : Vector2(0, 0));
+      c.push_back(i < m.colors().size() ? m.colors()[i] : p.tint);
+    }
+    if (tris.size() <= static_cast<size_t>(p.submesh)) tris.resize(static_cast<size_t>(p.submesh) + 1);
+    for (uint32_t t : m.triangles()) tris[static_cast<size_t>(p.submesh)].push_back(base + t);
+  }
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = name;
+  mesh->SetVertices(std::move(v));
+  mesh->SetNormals(std::move(n));
+  mesh->SetUVs(std::move(uv));
+  mesh->SetColors(std::move(c));
+  mesh->SetSubMeshCount(static_cast<int>(tris.size()));
+  for (size_t i = 0; i < tris.size(); ++i) mesh->SetTriangles(std::move(tris[i]), static_cast<int>(i));
+  return mesh;
+}
+
 GameObject* AddMeshPart(World& world, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh,
                         const Vector3& localPosition) {
   GameObject* go = world.CreateObject(name, &parent);

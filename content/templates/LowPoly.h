@@ -1,8 +1,10 @@
 #pragma once
 // Low-poly, flat-shaded mesh pieces for the authored templates.
 #include <memory>
+#include <span>
 
 #include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
@@ -24,6 +26,20 @@ std::shared_ptr<engine::Mesh> StripMesh(const engine::Vector3& size, const engin
 // colour lets hills fade into the sky and trees catch light at the top.
 std::shared_ptr<engine::Mesh> ConeMesh(float radius, float height, int sides, const engine::Color& base,
                                        const engine::Color& tip);
+// One piece of a combined mesh: a mesh scaled, turned and placed (in that order) in the
+// combined mesh's space, its triangles in `submesh`. Vertices without colours of their own take
+// `tint`.
+struct MeshPiece {
+  std::shared_ptr<engine::Mesh> mesh;
+  engine::Vector3 at{0, 0, 0};
+  engine::Quaternion rotation = engine::quat::identity;
+  engine::Color tint = engine::Color::White();
+  int submesh = 0;
+  engine::Vector3 scale{1, 1, 1};
+};
+// The pieces as one mesh (things that never move apart: a crate tower, a hilt in its hand).
+std::shared_ptr<engine::Mesh> CombinedMesh(const char* name, std::span<const MeshPiece> pieces);
+
 // A static child object showing mesh at a local position.
 engine::GameObject* AddMeshPart(engine::World& world, engine::Transform& parent, const char* name,
                                 std::shared_ptr<engine::Mesh> mesh, const engine::Vector3& localPosition);

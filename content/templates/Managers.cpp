@@ -16,6 +16,7 @@
 #include "src/game/SpawnManager.h"
 #include "src/game/WayPointMovementController.h"
 #include "src/input/InputSystem.h"
+#include "src/input/UserInputTracker.h"
 #include "src/presentation/ObjectPooler.h"
 #include "src/presentation/ParticlePooler.h"
 #include "src/presentation/SoundHub.h"
@@ -30,6 +31,7 @@ GameManager* BuildGameManager(World& world, const Tuning& tuning) {
   auto* gm = managers->AddComponent<GameManager>();
   tuning.Apply(kGameManagerTuning, *gm);
   managers->AddComponent<InputSystem>();
+  tuning.Apply(kUserInputTrackerTuning, *managers->AddComponent<UserInputTracker>());
   managers->AddComponent<AnalyticsSdkInit>();
   managers->AddComponent<SocialSdkInit>();
   managers->AddComponent<AnalyticsManager>();

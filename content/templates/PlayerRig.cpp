@@ -6,8 +6,6 @@
 #include "src/game/PlayerManager.h"
 #include "src/game/WayPointMovementController.h"
 #include "src/player/Hand.h"
-#include "src/presentation/SaberHum.h"
-#include "src/sword/Sword.h"
 
 using namespace engine;
 
@@ -20,9 +18,6 @@ PlayerRig BuildPlayerRig(World& world, const Tuning& tuning) {
   player->transform().SetPosition(def.position);
   auto* pm = player->AddComponent<PlayerManager>();
   tuning.Apply(kPlayerManagerTuning, *pm);
-  GameObject* swordObject = world.CreateObject("Sword", &player->transform());
-  pm->m_sword = swordObject->AddComponent<Sword>();
-  swordObject->AddComponent<SaberHum>();
   pm->m_hand = world.CreateObject("Hand", &player->transform())->AddComponent<Hand>();
   // The scene creates the rig after the game manager, so the mover's time scale of 1.5 holds.
   auto* mover = player->AddComponent<WayPointMovementController>();

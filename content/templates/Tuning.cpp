@@ -10,7 +10,9 @@
 #include "src/presentation/CameraFollow.h"
 #include "src/presentation/CameraShake.h"
 #include "src/presentation/HVBloomEffect.h"
+#include "src/input/UserInputTracker.h"
 #include "src/presentation/UIParticleManager.h"
+#include "src/sword/Sword.h"
 
 using namespace engine;
 

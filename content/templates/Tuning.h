@@ -31,6 +31,8 @@ class CameraShake;
 class HealthBarHandler;
 class UIParticleManager;
 class HVBloomEffect;
+class UserInputTracker;
+class Sword;
 
 namespace content {
 
@@ -59,12 +61,15 @@ inline constexpr TuningSection<HVBloomEffect> kHVBloomEffectTuning{"HVBloomEffec
 inline constexpr TuningSection<FogDef> kFogTuning{"Fog"};
 inline constexpr TuningSection<HealthBarHandler> kHealthBarHandlerTuning{"HealthBarHandler"};
 inline constexpr TuningSection<UIParticleManager> kUIParticleManagerTuning{"UIParticleManager"};
+inline constexpr TuningSection<UserInputTracker> kUserInputTrackerTuning{"UserInputTracker"};
+inline constexpr TuningSection<Sword> kSwordTuning{"Sword"};
 
 // Every section tuning.json may hold, in the order docs/data.md lists them.
 inline constexpr std::tuple kTuningSections{
     kGameManagerTuning,    kLevelLoaderTuning,  kPlayerManagerTuning, kPlayerRigTuning,
     kWayPointMovementTuning, kCameraFollowTuning, kCameraShakeTuning,  kCameraRigTuning,
     kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
+    kUserInputTrackerTuning, kSwordTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

@@ -66,6 +66,13 @@ std::string DescribeJsonValue(const Json& value) {
   return text;
 }
 
+std::string detail::KeyFault(std::string_view key, const std::string& rest) {
+  std::string fault = ".";
+  fault += OneLine(key);
+  fault += rest;
+  return fault;
+}
+
 std::string OneLine(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -284,6 +284,9 @@ const Contract<T>& ContractOf() {
 
 namespace detail {
 
+// ".<key><rest>", built out of line: inlined here GCC 12 warns falsely (-Wrestrict).
+std::string KeyFault(std::string_view key, const std::string& rest);
+
 template <class T>
 bool CheckObject(const Json& section, std::string* fault) {
   if (!section.is_object()) {
@@ -295,7 +298,7 @@ bool CheckObject(const Json& section, std::string* fault) {
     const auto* f = contract.Find(it.key());
     std::string rest = ": unknown key";
     if (f && f->check(it.value(), &rest)) continue;
-    *fault = "." + OneLine(it.key()) + rest;
+    *fault = KeyFault(it.key(), rest);
     return false;
   }
   return true;

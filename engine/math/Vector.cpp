@@ -33,8 +33,8 @@ Vector3 Slerp(const Vector3& a, const Vector3& b, float t) {
   float la = Magnitude(a), lb = Magnitude(b);
   if (la < kNormalizeEpsilon || lb < kNormalizeEpsilon) return LerpUnclamped(a, b, t);
   Vector3 da = a / la, db = b / lb;
-  float d = std::clamp(glm::dot(da, db), -1.0f, 1.0f);
-  float theta = std::acos(d);
+  // atan2 keeps small angles exact; acos near 1 would turn a 1e-7 angle into 3e-4.
+  float theta = std::atan2(glm::length(glm::cross(da, db)), glm::dot(da, db));
   float len = la + (lb - la) * t;
   if (theta < 1e-5f) return Normalize(LerpUnclamped(da, db, t)) * len;
   Vector3 axis = glm::cross(da, db);

@@ -9,3 +9,15 @@ enum class InputType : int32_t {
   SwipeLeft = 3,
   SwipeRight = 4,
 };
+
+// The enum value's name ("SwipeLeft"), as logs and traces write it.
+constexpr const char* InputTypeName(InputType type) {
+  switch (type) {
+    case InputType::TapTap: return "TapTap";
+    case InputType::SwipeDown: return "SwipeDown";
+    case InputType::SwipeUp: return "SwipeUp";
+    case InputType::SwipeLeft: return "SwipeLeft";
+    case InputType::SwipeRight: return "SwipeRight";
+  }
+  return "?";
+}

@@ -1,11 +1,36 @@
 #include "src/sword/Sword.h"
 
+#include <cmath>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "src/game/GameManager.h"
+#include "src/input/HVutils.h"
+#include "src/input/InputSystem.h"
+#include "src/input/UserInputTracker.h"
+#include "src/ui/UIController.h"
 
 using namespace engine;
 
 Sword* Sword::instance = nullptr;
 bool Sword::CanMove = true;
+
+void Sword::Describe(Contract<Sword>& c) {
+  c.Field("depthScale", &Sword::depthScale, {0.01, 100}, "",
+          "multiplies the blade's depth when the finger's move is turned into world units");
+  c.Field("moveSpeed", &Sword::moveSpeed, {0, 10000}, "per second", "how fast the blade reaches the finger's height");
+  c.Field("rotateSpeed", &Sword::rotateSpeed, {0, 1000}, "per second", "how fast the blade rolls toward the finger's side");
+  c.Field("offset", &Sword::offset, {-10, 10}, "units", "only z is used: added to the target's depth");
+  c.Field("minZ", &Sword::minZ, {-10, 10}, "units", "lowest local height of the blade");
+  c.Field("maxZ", &Sword::maxZ, {-10, 10}, "units", "highest local height of the blade");
+  c.Field("ZOffsetValue", &Sword::ZOffsetValue, {-50, 50}, "units", "the blade's distance ahead while it follows");
+}
 
 void Sword::OnCreate() {
   if (instance && instance != this) {
@@ -20,10 +45,181 @@ void Sword::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+void Sword::Start() {
+  if (gameObject().destroyPending()) return;  // a second saber: gone at the end of this frame
+  GameManager* gm = GameManager::instance;
+  m_animator = GetComponent<Animator>();
+  if (gm) parriesBeforeAttackMode = gm->ParriesBeforeAttackMode();
+  if (Animator* a = m_animator.get()) a->SetEnabled(false);
+  fakeExitTime = initialFakeExitTime;
+  if (InputSystem::instance) InputSystem::instance->SuscribeBehaviour(this);
+  if (gm) gm->SaberBossAttackingAction.Add(this, &Sword::EnableGestureTracking);
+  if (UserInputTracker::instance) UserInputTracker::instance->Subscribe(this);
+  // The blade's own position, in the space it moves in (its world position without a parent).
+  targetPos = transform().localPosition();
+  CanMove = true;
+  childColliders.clear();
+  for (Collider* c : gameObject().GetComponentsInChildren<Collider>(true)) childColliders.emplace_back(c);
+  if (gm) hitPoints = gm->PlayerHitPoints();
+  if (UIController::instance) UIController::instance->SwordThrowButtonPressedAction.Add(this, &Sword::ThrowSword);
+  if (gm) gm->RunnerAttackingAction.Add(this, &Sword::RegisterMeleeInputRequirement);
+  subscribed_ = true;
+}
+
+void Sword::OnDisable() {
+  if (!subscribed_) return;
+  subscribed_ = false;
+  if (InputSystem::instance) InputSystem::instance->UnsuscribeBehaviour(this);
+  if (GameManager* gm = GameManager::instance) {
+    gm->SaberBossAttackingAction.Remove(this, &Sword::EnableGestureTracking);
+    gm->RunnerAttackingAction.Remove(this, &Sword::RegisterMeleeInputRequirement);
+  }
+  if (UserInputTracker::instance) UserInputTracker::instance->Unsubscribe(this);
+  if (UIController::instance) UIController::instance->SwordThrowButtonPressedAction.Remove(this, &Sword::ThrowSword);
+}
+
+void Sword::Tick() {
+  if (Input::GetKeyDown(Key::T)) ThrowSword();
+  if (throwMode) ThrowFlight();
+  if (attackMode) AttackModeTiming();
+  if (CanMove) FollowFinger();
+}
+
+void Sword::FollowFinger() {
+  Transform& t = transform();
+  const Vector3 current = t.localPosition();
+  pos = Slerp(current, targetPos, moveSpeed * Time::unscaledDeltaTime());
+  pos.x = current.x;
+  pos.y = mathf::Clamp(pos.y, minZ, maxZ);
+  pos.z = ZOffsetValue;
+  t.SetLocalPosition(pos);
+}
+
+void Sword::TouchBegan(const Touch& touch) {
+  lastTouchLoc = touch.position;
+  targetPos = transform().localPosition();
+}
+
+void Sword::TouchStationary(const Touch& touch) {
+  UpdateTargetPos(touch);
+  UpdateRotation(touch);
+  lastTouchLoc = touch.position;
+}
+
+void Sword::TouchesMoved(const Touch& touch) {
+  UpdateTargetPos(touch);
+  UpdateRotation(touch);
+  lastTouchLoc = touch.position;
+}
+
+void Sword::TouchEnd(const Touch& touch) {
+  UpdateTargetPos(touch);
+  lastTouchLoc = touch.position;
+}
+
+void Sword::UpdateTargetPos(const Touch& touch) {
+  Camera* camera = Camera::main();
+  if (!camera) return;
+  Transform& t = transform();
+  const Transform* parent = t.parent();
+  const Vector3 local = t.localPosition();
+  // The camera in the blade's space, so the depth does not grow as the player walks on.
+  const Vector3 cameraPos = camera->transform().position();
+  const float cameraZ = parent ? parent->InverseTransformPoint(cameraPos).z : cameraPos.z;
+  const float depth = std::fabs(local.z - cameraZ) * depthScale;
+  const Vector3 a = camera->ScreenToWorldPoint({lastTouchLoc.x, lastTouchLoc.y, depth});
+  const Vector3 b = camera->ScreenToWorldPoint({touch.position.x, touch.position.y, depth});
+  const Vector3 moved = parent ? parent->InverseTransformVector(b - a) : b - a;
+  targetPos = {local.x, local.y + moved.y, local.z + offset.z};
+}
+
+void Sword::UpdateRotation(const Touch& touch) {
+  const float half = static_cast<float>(world().screenWidth()) * 0.5f;
+  const float x = touch.position.x;
+  if (x == half) {
+    targetZAngle = 0;
+  } else {
+    const bool inverted = GameManager::instance && GameManager::instance->InvertControls;
+    targetZAngle = mathf::Clamp((x - half) / half * (inverted ? 90.0f : -90.0f), -90.0f, 90.0f);
+  }
+  Transform& t = transform();
+  const Vector3 euler = t.localEulerAngles();
+  const Quaternion target = Euler(euler.x, euler.y, targetZAngle);
+  t.SetLocalRotation(Lerp(t.localRotation(), target, Time::deltaTime() * rotateSpeed));
+}
+
 void Sword::Enable() {
   if (GameObject* mesh = saberMeshObject.get()) mesh->SetActive(true);
+  EnableChildColliders();
 }
 
 void Sword::Disable() {
   if (GameObject* mesh = saberMeshObject.get()) mesh->SetActive(false);
+  DisableChildColliders();
 }
+
+void Sword::EnableChildColliders() {
+  for (auto& c : childColliders)
+    if (Collider* collider = c.get()) collider->SetEnabled(true);
+}
+
+void Sword::DisableChildColliders() {
+  for (auto& c : childColliders)
+    if (Collider* collider = c.get()) collider->SetEnabled(false);
+}
+
+void Sword::TakeDamage() {
+  --hitPoints;
+  world().trace().Emit("sword", {{"event", "damage"}, {"hitPoints", hitPoints}});
+  if (UIController* ui = UIController::instance; ui && ui->PlayerHealthChangedAction.HasHandlers())
+    ui->PlayerHealthChangedAction.Invoke(hitPoints);
+  if (hitPoints == 0 && GameManager::instance) GameManager::instance->InvokeFailAction();
+}
+
+void Sword::HandleSwipeGesture(Vector2 coord1, Vector2 coord2) {
+  InputType direction = InputType::SwipeDown;
+  switch (HVutils::GetSwipeType(coord1, coord2)) {
+    case HVutils::SwipeDirectionType::left: direction = InputType::SwipeLeft; break;
+    case HVutils::SwipeDirectionType::right: direction = InputType::SwipeRight; break;
+    case HVutils::SwipeDirectionType::up: direction = InputType::SwipeUp; break;
+    case HVutils::SwipeDirectionType::down:
+    case HVutils::SwipeDirectionType::none: break;
+  }
+  MeleeStep(direction);
+  if (!AttackStep(direction)) return;
+  ParryStep(direction);
+}
+
+namespace {
+bool Horizontal(InputType t) { return t == InputType::SwipeLeft || t == InputType::SwipeRight; }
+}  // namespace
+
+// The runners' finisher, the duel and the throw fill these steps in. Until then the flags that
+// open them (meleeMode, attackMode, trackGestures, throwMode) are never set, so a swipe passes
+// through all three unchanged.
+void Sword::MeleeStep(InputType direction) {
+  if (!meleeMode || !Horizontal(direction)) return;
+  // Next: the demanded direction lunges (MeleeLeft, MeleeRight).
+}
+
+bool Sword::AttackStep(InputType direction) {
+  if (!attackMode || direction == InputType::SwipeDown) return true;
+  // Next: a slash at most every fakeExitTime; repeating the last slash's direction ends here.
+  return true;
+}
+
+void Sword::ParryStep(InputType direction) {
+  if (!trackGestures || hasTakenDamage) return;
+  // Next: the demanded horizontal swipe parries.
+  (void)direction;
+}
+
+void Sword::ThrowFlight() {}
+
+void Sword::AttackModeTiming() {}
+
+void Sword::EnableGestureTracking(InputType type) { (void)type; }
+
+void Sword::RegisterMeleeInputRequirement(InputType type) { (void)type; }
+
+void Sword::ThrowSword() {}

@@ -1,26 +1,141 @@
 #pragma once
-// The player's saber. For now only what the managers drive: the shared movement gate and
-// showing or hiding the blade; the blade's following, parries and throw come later.
+// The player's saber. While a finger is down the blade follows it vertically and rolls toward
+// the finger's side of the screen; every swipe goes through the melee, attack and parry steps;
+// it has the player's hit points in sword duels and can be hidden while the force hand is out.
+//
+// Space: the blade's local pose is in its parent's space (the template hangs it under the
+// camera rig). The camera position and the finger's displacement that the follow step reads are
+// taken in that same space, which is world space for a saber without a parent.
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/DataContract.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/math/Vector.h"
+#include "src/enemies/EnemyInterfaces.h"
+#include "src/input/ITrackerInterface.h"
+#include "src/input/InputBehaviour.h"
+#include "src/input/InputType.h"
 
-class Sword : public engine::Component {
+namespace engine {
+class Animator;
+class Collider;
+}  // namespace engine
+
+class Sword : public InputBehaviour, public ICharacterInterface, public ITrackerInterface {
  public:
   static Sword* instance;
-  // The saber follows the finger only while this is true; shared by every scene load.
+
+  // --- following the finger ---
+  engine::Ref<engine::GameObject> saberMeshObject;  // the visible blade
+  float depthScale = 2;    // multiplies the depth of the screen-to-world conversion of the finger
+  float moveSpeed = 100;   // follow rate toward targetPos, per unscaled second (clamped to one step)
+  float rotateSpeed = 10;  // roll rate, per scaled second
+  engine::Vector2 lastTouchLoc{0, 0};  // pixels, at the previous touch event
+  engine::Vector3 targetPos{0, 0, 0};  // local position the blade moves toward
+  // The saber's authored pose in the camera rig's space: 2 units ahead of the lens, where the
+  // portrait view is about 1.9 units tall, low in the view and lifted by up to 0.44.
+  engine::Vector3 offset{0, 0, 0};  // only z is used: added to the target's local z
+  float minZ = -0.74f;              // lowest local y (named z, bounds y)
+  float maxZ = -0.3f;               // highest local y
+  float ZOffsetValue = 2;           // the blade's local z while it follows
+  float targetZAngle = 0;              // roll target, degrees about local z
+  // The blade follows the finger only while this is true; shared by everything that freezes it.
   static bool CanMove;
+  std::vector<engine::Ref<engine::Collider>> childColliders;  // collected before the first frame
+  int hitPoints = 0;
+  engine::Ref<engine::Animator> m_animator;
+  engine::Vector3 pos{0, 0, 0};  // this frame's follow position
+  bool _isAlive = false;         // nothing sets it
 
-  engine::Ref<engine::GameObject> saberMeshObject;
+  // --- parry and attack ---
+  float maxAnimatorSpeed = 0;
+  float minFakeExitTime = 0;
+  float initialFakeExitTime = 1;
+  float fakeExitTimeReductionPower = 0.5f;
+  float fakeExitTime = 0;  // seconds at least between two slashes in attack mode
+  int parryCount = 0;
+  int parriesBeforeAttackMode = 0;  // copied from the game manager before the first frame
+  bool trackGestures = false;
+  InputType requiredInputType = InputType::TapTap;
+  bool hasTakenDamage = false;
+  bool attackMode = false;
+  float averageSwipesPerSecond = 0;
+  int swipesInThePastSecond = 0;
+  float secondsTimer = 0;
+  float timeSinceLastSwipe = 0;
+  InputType latestAttackInputType = InputType::TapTap;
+  InputType latestParryInputType = InputType::TapTap;
+  InputType cachedAttackInputType = InputType::TapTap;
 
-  // Shows the blade (the component keeps running either way).
+  // --- throw and melee ---
+  std::vector<engine::Ref<engine::GameObject>> allEnemies;
+  engine::Vector3 localPositionBeforeThrow{0, 0, 0};
+  engine::Ref<engine::GameObject> currentThrowTarget;
+  bool throwMode = false;
+  bool returningToPlayer = false;
+  engine::Vector3 localEulersBeforeThrow{0, 0, 0};
+  float throwSpeed = 0;
+  float returnDistanceThreshold = 0;
+  bool meleeMode = false;
+  InputType requiredMeleeInputType = InputType::TapTap;
+  InputType latestMeleeInputType = InputType::TapTap;
+  engine::Vector3 currentMeleeOffset{0, 0, 0};
+  engine::Vector3 meleeRightOffset{0, 0, 0};
+  engine::Vector3 meleeLeftOffset{0, 0, 0};
+
+  // The authored values read from the "Sword" section of tuning.json.
+  static void Describe(engine::Contract<Sword>& c);
+
+  // Shows the blade and switches its colliders on (the component keeps running either way).
   void Enable();
-  // Hides the blade.
+  // Hides the blade and switches its colliders off.
   void Disable();
 
+  // ICharacterInterface: the saber is never killed.
+  void Kill() override {}
+  bool IsAlive() const override { return _isAlive; }
+  // ITrackerInterface: the saber reads swipes itself (HandleSwipeGesture).
+  void CompareAction(InputType type) override { (void)type; }
+
+  using InputBehaviour::TouchBegan;
+  using InputBehaviour::TouchEnd;
+  void TouchBegan(const engine::Touch& touch) override;
+  void TouchStationary(const engine::Touch& touch) override;
+  void TouchesMoved(const engine::Touch& touch) override;
+  void TouchEnd(const engine::Touch& touch) override;
+  // The direction comes from HVutils; then the melee, attack and parry steps, in that order.
+  void HandleSwipeGesture(engine::Vector2 coord1, engine::Vector2 coord2) override;
+
+  // Subscribers of the game manager's and the screens' callbacks (the duel, runners, throw).
+  void EnableGestureTracking(InputType requiredInputType);
+  void RegisterMeleeInputRequirement(InputType type);
+  void ThrowSword();
+
   void OnCreate() override;
-  // The blade follows the finger again in every new scene (a win or a fail stopped it).
-  void Start() override { CanMove = true; }
+  void Start() override;
+  void Tick() override;
+  void OnDisable() override;
   void OnDestroy() override;
+
+ private:
+  friend struct SwordTestAccess;
+
+  void UpdateTargetPos(const engine::Touch& touch);
+  void UpdateRotation(const engine::Touch& touch);
+  void EnableChildColliders();
+  void DisableChildColliders();
+  // One hit point lost: the health callback hears the new value, and reaching 0 fails the level.
+  void TakeDamage();
+
+  void FollowFinger();
+  // Per-frame steps of the throw flight and of attack-mode timing.
+  void ThrowFlight();
+  void AttackModeTiming();
+  // The three steps of a swipe. The attack step returns false when it ends the handling.
+  void MeleeStep(InputType direction);
+  bool AttackStep(InputType direction);
+  void ParryStep(InputType direction);
+
+  bool subscribed_ = false;  // the set-up before the first frame ran (OnDisable undoes it)
 };

@@ -57,7 +57,8 @@ TEST_F(DeflectCommand, HelpListsEveryFlag) {
   Result r = Run("--help");
   EXPECT_EQ(r.code, 0);
   for (const char* flag : {"--headless", "--frames", "--dt", "--seed", "--input", "--trace", "--prefs", "--data",
-                           "--screen", "--demo", "--screenshot", "--stats", "--events", "--mute", "--sound-capture", "--record", "--digest",
+                           "--screen", "--demo", "--screenshot", "--stats", "--events", "--mute", "--sound-capture",
+                           "--record", "--digest", "--watch",
                            "--help", "--version"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
   Result v = Run("--version");
@@ -176,6 +177,64 @@ TEST_F(DeflectCommand, ARecordingReplaysItsRunByItselfAndLeavesThePlayersPrefere
   EXPECT_NE(recorded.find("\"kind\":\"digest\""), std::string::npos);
   EXPECT_NE(recorded.find("\"kind\":\"end\",\"currentLevel\":1"), std::string::npos) << recorded.substr(recorded.rfind('{'));
   EXPECT_EQ(read("start/p.json"), "{\"CurrentLevel\":1}");
+}
+
+std::vector<Json> ReadTrace(const fs::path& path, const char* kind) {
+  std::vector<Json> out;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    Json e = Json::parse(line, nullptr, false);
+    if (!e.is_discarded() && e.value("kind", "") == kind) out.push_back(std::move(e));
+  }
+  return out;
+}
+
+// The slice demo cuts in two, then in four, every 1.5 s; each cut's pieces vanish 4 s later.
+TEST_F(DeflectCommand, SliceDemoCutsTwoThenFourPiecesThatVanishFourSecondsLater) {
+  Result r = Run("--demo slice --headless --frames 400 --trace t.jsonl --prefs p.json");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto cuts = ReadTrace(dir / "t.jsonl", "cut");
+  ASSERT_GE(cuts.size(), 2u);
+  EXPECT_EQ(cuts[0]["pieces"], 2);
+  EXPECT_EQ(cuts[1]["pieces"], 4);
+  EXPECT_NEAR(cuts[0]["time"].get<double>(), 1.5, 0.02);
+  EXPECT_NEAR(cuts[1]["time"].get<double>(), 3.0, 0.02);
+  // The piece count on the stage first falls when the first cut's two pieces go.
+  double firstDrop = -1;
+  int last = 0;
+  for (const Json& e : ReadTrace(dir / "t.jsonl", "slicedemo")) {
+    if (e["activePieces"].get<int>() < last && firstDrop < 0) {
+      firstDrop = e["time"].get<double>();
+      EXPECT_EQ(last - e["activePieces"].get<int>(), 2);
+    }
+    last = e["activePieces"].get<int>();
+  }
+  EXPECT_NEAR(firstDrop, cuts[0]["time"].get<double>() + 4.0, 0.05);
+}
+
+// --watch follows named objects every frame: the blade rises and rolls with the finger.
+TEST_F(DeflectCommand, WatchTracesTheNamedObjectsEveryFrame) {
+  std::string script = "{\"t\":0.5,\"click\":\"PlayButton\"}\n{\"t\":1.0,\"touch\":\"began\",\"x\":540,\"y\":500}\n";
+  for (int i = 1; i <= 30; ++i)
+    script += "{\"t\":" + std::to_string(1.0 + 0.02 * i) + ",\"touch\":\"moved\",\"x\":" +
+              std::to_string(540 + 500 * i / 30) + ",\"y\":" + std::to_string(500 + 700 * i / 30) + "}\n";
+  Write("raise.jsonl", script);
+  Result r = Run("--headless --frames 120 --input raise.jsonl --watch Sword,Nobody --trace t.jsonl --prefs p.json");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto watch = ReadTrace(dir / "t.jsonl", "watch");
+  ASSERT_EQ(watch.size(), 240u);  // two names, 120 frames
+  const Json& first = watch[0];
+  const Json& last = watch[238];
+  EXPECT_EQ(first["name"], "Sword");
+  EXPECT_EQ(watch[1]["name"], "Nobody");
+  EXPECT_FALSE(watch[1]["active"].get<bool>());
+  EXPECT_FALSE(watch[1].contains("position"));
+  EXPECT_TRUE(last["active"].get<bool>());
+  EXPECT_GT(last["position"][1].get<float>(), first["position"][1].get<float>() + 0.2f);  // raised
+  const float roll = last["euler"][2].get<float>();
+  EXPECT_GT(roll, 260.0f);  // rolled toward the right edge, about -80 degrees
+  EXPECT_LT(roll, 300.0f);
 }
 
 // A data file of --data that is there but cannot be read stops the run: the built-in file of

@@ -15,6 +15,8 @@
 #include "src/game/GameManager.h"
 #include "src/game/PlayerManager.h"
 #include "src/input/CharacterBehaviour.h"
+#include "src/game/PlayerManager.h"
+#include "src/input/UserInputTracker.h"
 #include "src/presentation/DepthEffects.h"
 #include "src/presentation/HVBloomEffect.h"
 #include "src/sword/Sword.h"
@@ -70,6 +72,19 @@ TEST_F(Scene, OpensOnTheHomeScreenOverTheStoredLevelLaidEndToEnd) {
   EXPECT_FALSE(Shown("GamePlayScreen"));
   EXPECT_EQ(TileZ(), (std::vector<float>{0, 30, 60, 90}));
   EXPECT_EQ(tw.Events("tile")[0]["path"], "spawnPoint");
+}
+
+// The saber hangs in the camera rig, is the player manager's, and hears the input tracker.
+TEST_F(Scene, TheSaberIsHeldInTheCameraRigAndHearsTheTracker) {
+  Load();
+  ASSERT_NE(Sword::instance, nullptr);
+  const Transform* holder = Sword::instance->transform().parent();
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->gameObject().name(), "CameraRig");
+  EXPECT_EQ(PlayerManager::instance->m_sword.get(), Sword::instance);
+  ASSERT_NE(UserInputTracker::instance, nullptr);
+  EXPECT_EQ(UserInputTracker::instance->Trackers(), std::vector<ITrackerInterface*>{Sword::instance});
+  EXPECT_TRUE(Sword::instance->saberMeshObject->activeInHierarchy());
 }
 
 TEST_F(Scene, PlayResumesRegisteredCharactersAndSwapsScreensOneFrameLater) {

@@ -111,6 +111,10 @@ TEST(VectorSlerp, TurnsDirectionAndBlendsLength) {
     SCOPED_TRACE(t);
     ExpectNear(Slerp(a, b, t), out);
   }
+  // Nearly the same direction: lands on the target, not a few tenths of a millimetre beside it.
+  const Vector3 p{0.1f, -0.6f, 2}, q{0.1f, -0.6f + 2e-6f, 2};
+  EXPECT_NEAR(Distance(Slerp(p, q, 1), q), 0, 1e-6f);
+  EXPECT_NEAR(Distance(Slerp(p, p, 1), p), 0, 1e-6f);
 }
 
 TEST(Vectors, NormaliseToleranceAndEquality) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "content/GameScene.h"
+#include "content/demos/Demos.h"
 #include "engine/platform/InputRecorder.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/platform/ScriptedInput.h"
@@ -29,14 +30,15 @@ struct GameRun {
   content::SceneError error;
   std::vector<test::FrameRecord> frames;
 
-  explicit GameRun(uint64_t seed, const std::vector<std::pair<std::string, int>>& startPrefs = {})
+  explicit GameRun(uint64_t seed, const std::vector<std::pair<std::string, int>>& startPrefs = {},
+                   void (*scene)(World&) = &content::BuildGameScene)
       : tw(1.0 / 60.0, seed) {
     for (const auto& [key, value] : startPrefs) prefs.SetInt(key, value);
     tw->SetService<PreferencesStore>(&prefs);
     tw->SetService<content::SceneError>(&error);
     tw->resources().SetDataDirectories({DEFLECT_TEST_DATA_DIR});
     content::RegisterGameTemplates(tw.world());
-    tw->SetSceneBuilder(&content::BuildGameScene);
+    tw->SetSceneBuilder(scene);
   }
   void Load() {
     tw->LoadScene();
@@ -53,11 +55,14 @@ struct GameRun {
   }
 };
 
-// What is left of a run once its world is gone.
+// What is left of a run once its world is gone. Figures measured on the wall clock (an
+// event's "wall" object) differ from run to run by nature and are left out.
 struct Outcome {
   std::vector<Json> trace;
   std::vector<test::FrameRecord> frames;
-  explicit Outcome(GameRun& run) : trace(run.trace()), frames(std::move(run.frames)) {}
+  explicit Outcome(GameRun& run) : trace(run.trace()), frames(std::move(run.frames)) {
+    for (Json& e : trace) e.erase("wall");
+  }
 };
 
 // Both runs' traces, in full, and the first frame where they part.
@@ -76,6 +81,19 @@ TEST(Determinism, TheSameSeedAndScriptGiveTheSameRunTwiceInOneProcess) {
     run.tw->System<ScriptedInput>().Play(*script);
     for (int i = 0; i < 960; ++i) run.Frame(1.0 / 60.0);
     EXPECT_TRUE(run.Traced("analytics", "status", "complete"));  // it played the level through
+    return Outcome(run);
+  };
+  const Outcome first = play();
+  ExpectSameRun(first, play());
+}
+
+TEST(Determinism, SlicedPiecesFallAlikeTwiceInOneProcess) {
+  // Random cut planes, convex pieces thrown apart and tumbling on the floor: the physics.
+  auto play = [] {
+    GameRun run(3, {}, content::FindDemo("slice")->build);
+    run.Load();
+    for (int i = 0; i < 420; ++i) run.Frame(1.0 / 60.0);
+    EXPECT_TRUE(run.Traced("cut", "object", "Crate"));
     return Outcome(run);
   };
   const Outcome first = play();

@@ -59,7 +59,7 @@ void Ak::Attack() {
 
   SoundHub::Play(SoundId::BulletShot, origin);
   if (world().trace().enabled()) {
-    world().trace().Emit("shot", Json{{"id", obj->instanceId()},
+    world().trace().Emit("shot", Json{{"id", obj->serial()},
                                       {"weapon", gameObject().name()},
                                       {"shooter", muzzle.root()->gameObject().name()},
                                       {"origin", ToJson(origin)},

@@ -102,7 +102,7 @@ void Bullet::ReturnToPool(const char* why) {
 void Bullet::TraceEvent(const char* event) const {
   World& w = world();
   if (!w.trace().enabled()) return;
-  w.trace().Emit("bullet", Json{{"id", gameObject().instanceId()},
+  w.trace().Emit("bullet", Json{{"id", gameObject().serial()},
                                 {"event", event},
                                 {"canDamage", canDamage},
                                 {"position", ToJson(transform().position())}});

@@ -57,7 +57,8 @@ TEST_F(DeflectCommand, HelpListsEveryFlag) {
   Result r = Run("--help");
   EXPECT_EQ(r.code, 0);
   for (const char* flag : {"--headless", "--frames", "--dt", "--seed", "--input", "--trace", "--prefs", "--data",
-                           "--screen", "--demo", "--screenshot", "--stats", "--events", "--mute", "--sound-capture", "--watch",
+                           "--screen", "--demo", "--screenshot", "--stats", "--events", "--mute", "--sound-capture",
+                           "--record", "--digest", "--watch",
                            "--help", "--version"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
   Result v = Run("--version");
@@ -100,6 +101,8 @@ TEST_F(DeflectCommand, BadCommandLineOrUnreadableFileGivesOneLineAndExit2) {
       {"--headless --input '" + badScript + "'", "line 2"},
       {"--headless --trace no-such-dir/t.jsonl", "no-such-dir/t.jsonl"},
       {"--headless --sound-capture no-such-dir/s.wav", "no-such-dir/s.wav"},
+      {"--headless --record no-such-dir/r.jsonl", "no-such-dir/r.jsonl"},
+      {"--headless --digest -1", "--digest"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -154,6 +157,26 @@ TEST_F(DeflectCommand, HeadlessRunWritesValidJsonLinesEndingWithEnd) {
   EXPECT_TRUE(has("prefs", ""));
   EXPECT_TRUE(has("log", "finger 0 down at (540.00, 960.00)"));  // the script reached the demo
   EXPECT_TRUE(fs::exists(dir / "prefs" / "p.json"));
+}
+
+TEST_F(DeflectCommand, ARecordingReplaysItsRunByItselfAndLeavesThePlayersPreferencesAlone) {
+  fs::create_directory(dir / "start");
+  Write("start/p.json", "{\"CurrentLevel\":1}");
+  Result r = Run("--headless --frames 900 --dt 0.02 --seed 9 --screen 720x1280 --input '" DEFLECT_LEVEL1_SCRIPT
+                 "' --prefs start/p.json --record rec.jsonl --trace a.jsonl --digest 30");
+  ASSERT_EQ(r.code, 0) << r.out;
+  // No seed, screen, preferences or frame time: the recording holds them.
+  r = Run("--headless --input rec.jsonl --trace b.jsonl --digest 30");
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto read = [&](const char* name) {
+    std::ifstream f(dir / name);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  const std::string recorded = read("a.jsonl"), replayed = read("b.jsonl");
+  EXPECT_EQ(recorded, replayed);
+  EXPECT_NE(recorded.find("\"kind\":\"digest\""), std::string::npos);
+  EXPECT_NE(recorded.find("\"kind\":\"end\",\"currentLevel\":1"), std::string::npos) << recorded.substr(recorded.rfind('{'));
+  EXPECT_EQ(read("start/p.json"), "{\"CurrentLevel\":1}");
 }
 
 std::vector<Json> ReadTrace(const fs::path& path, const char* kind) {

@@ -82,7 +82,7 @@ struct Combat : ::testing::Test {
     tw.Step();
     for (const auto& ref : pooler->PoolObjectList[0].m_PoolList)
       if (ref->activeSelf() && ref->GetComponent<Bullet>()->initalPos.get() == &rifle->gameObject() &&
-          ref->instanceId() == tw.Events("shot").back().value("id", uint64_t{0}))
+          ref->serial() == tw.Events("shot").back().value("id", uint64_t{0}))
         return ref->GetComponent<Bullet>();
     return nullptr;
   }
@@ -91,7 +91,7 @@ struct Combat : ::testing::Test {
     for (float t = 0; t < seconds; t += 0.02f) {
       const std::vector<Json> events = tw.Events("bullet");
       for (size_t i = firedAt; i < events.size(); ++i)
-        if (events[i].value("id", uint64_t{0}) == b->gameObject().instanceId() && events[i].value("event", "") == event)
+        if (events[i].value("id", uint64_t{0}) == b->gameObject().serial() && events[i].value("event", "") == event)
           return true;
       tw.Step();
     }

@@ -7,6 +7,7 @@
 #include "content/templates/Figures.h"
 #include "content/templates/LowPoly.h"
 #include "content/templates/SlicedDouble.h"
+#include "content/templates/Tuning.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -24,6 +25,8 @@
 #include "src/enemies/Runner.h"
 #include "src/enemies/SaberBossAnimationComponent.h"
 #include "src/enemies/StandInEnemy.h"
+#include "src/enemies/StandInShooting.h"
+#include "src/projectiles/Ak.h"
 #include "src/slicing/MeshCutting.h"
 
 using namespace engine;
@@ -73,9 +76,10 @@ EnemyData ReadEnemyData(World& world, const char* path) {
   return data;
 }
 
-void AddWeapon(World& world, Transform& figure, int weapon) {
+// The rifle's Ak fires from its muzzle; null for other weapons.
+Ak* AddWeapon(World& world, Transform& figure, int weapon) {
   Transform* arm = figure.Find("ArmR");
-  if (!arm || weapon == EnemyLook::Fists) return;
+  if (!arm || weapon == EnemyLook::Fists) return nullptr;
   if (weapon == EnemyLook::Rifle) {
     GameObject* gun = AddMeshPart(world, *arm, "Rifle", BoxMesh({0.1f, 0.14f, 0.8f}, Color::Hex(0x2e2e33)),
                                   {0, -0.22f, 0.3f});
@@ -88,7 +92,12 @@ void AddWeapon(World& world, Transform& figure, int weapon) {
       GameObject* p = AddMeshPart(world, gun->transform(), part, BoxMesh(size, Color::Hex(colour)), at);
       p->SetStatic(false);
     }
-    return;
+    // Just past the barrel's end, clear of the shooter's own collider.
+    GameObject* muzzle = world.CreateObject("Muzzle", &gun->transform());
+    muzzle->transform().SetLocalPosition({0, 0, 0.5f});
+    auto* ak = muzzle->AddComponent<Ak>();
+    PlayTuning(world).Apply(kAkTuning, *ak);
+    return ak;
   }
   // The boss's blade glows red.
   GameObject* blade = world.CreateObject("Blade", arm);
@@ -98,6 +107,7 @@ void AddWeapon(World& world, Transform& figure, int weapon) {
   glow->SetColor(Color(1.0f, 0.15f, 0.1f));
   glow->SetFloat("_Intensity", 3.0f);
   blade->AddComponent<MeshRenderer>()->SetSharedMaterial(glow);
+  return nullptr;
 }
 
 // The body every enemy stands in: a capsule and a kinematic body on the root, its damage look.
@@ -159,7 +169,7 @@ GameObject* BuildRunner(World& world, const EnemyLook& look) {
 
   auto* runner = root->AddComponent<Runner>();
   runner->enemyData = ReadEnemyData(world, look.path);
-  Tuning(world.resources().LoadJson("tuning.json")).Apply(kRunnerTuning, *runner);
+  PlayTuning(world).Apply(kRunnerTuning, *runner);
   runner->animatorObject = animation;
   runner->meshCuttingObject = sliced;
   auto* agent = root->AddComponent<NavMeshAgent>();
@@ -191,12 +201,18 @@ GameObject* BuildRagdoll(World& world, const FigureLook& look) {
 GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   GameObject* root = BuildFigure(world, look.path, look.figure);
   root->SetTag("Enemy");
-  AddWeapon(world, root->transform(), look.weapon);
+  Ak* rifle = AddWeapon(world, root->transform(), look.weapon);
   // The boss is sliced when it dies: its static double waits under it.
   if (std::string_view(look.path) == "SaberBoss") AddSlicedDouble(world, *root, {2, 200});
   AddEnemyBody(*root);
   auto* enemy = root->AddComponent<StandInEnemy>();
   enemy->enemyData = ReadEnemyData(world, look.path);
+  if (rifle) {
+    enemy->weapon = rifle;
+    auto* shooting = root->AddComponent<StandInShooting>();
+    PlayTuning(world).Apply(kStandInShootingTuning, *shooting);
+    shooting->rifle = &rifle->transform().parent()->gameObject();
+  }
   GameObject* box = nullptr;
   if (std::string_view(look.path) == "ShooterOnBox") {
     // The tower it stands on reaches down to the ground 15 units below: planks with a band

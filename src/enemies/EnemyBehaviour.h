@@ -1,13 +1,12 @@
 #pragma once
 // Base of every enemy kind: a character the game manager can pause and the force hand can
 // throw, driven by the rest of the game only through these properties and operations.
-#include <string_view>
-
 #include "engine/core/Ref.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/math/Vector.h"
 #include "src/enemies/EnemyData.h"
 #include "src/enemies/EnemyInterfaces.h"
+#include "src/enemies/KillReport.h"
 #include "src/input/CharacterBehaviour.h"
 #include "src/projectiles/Weapon.h"
 
@@ -55,9 +54,9 @@ class EnemyBehaviour : public CharacterBehaviour {
   virtual void DisableShooting() {}
   virtual void EnableShooting() {}
 
-  // How this enemy's death is reported in the trace ("throw", "force", ...; KillReport.h): a
-  // killer that knows names it just before it kills; left empty, the kind reports its own.
-  std::string_view killCause;
+  // What its death is reported as (KillReport.h): a killer that knows names it just before it
+  // kills (the thrown saber Throw, the force hand Force); left Other, the kind names its own.
+  KillCause killCause = KillCause::Other;
 
  protected:
   EnemyBehaviour() = default;

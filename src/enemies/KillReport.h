@@ -1,11 +1,17 @@
 #pragma once
-// The trace event of an enemy's death, written once by the enemy itself when it dies:
-//   {"kind":"kill","enemy":NAME,"type":TYPE,"cause":CAUSE}
-// NAME is the enemy's object name, TYPE its kind ("Runner"), CAUSE what killed it: the one
-// its killer named in EnemyBehaviour::killCause just before the kill ("throw": the thrown
-// saber, "force": the force hand), else the kind's own ("slice": the runner's finisher).
+// The one trace line of an enemy's death, written by every enemy kind once, where it dies:
+//   {"kind":"kill","enemy":NAME,"type":"Shooter"|...,"cause":"deflection"|...}
+// `type` is the kind's template path ("Shooter", "ShooterOnBox", "Runner", "SaberBoss",
+// "Enemy", "BossEnemy"); the cause is what killed it.
 #include <string_view>
 
-class EnemyBehaviour;
+namespace engine {
+class GameObject;
+}
 
-void TraceKill(EnemyBehaviour& enemy, std::string_view type, std::string_view ownCause);
+enum class KillCause { Deflection, Slice, Throw, Force, Glove, Fall, Fan, Other };
+
+// The trace name of a cause: "deflection", "slice", "throw", "force", "glove", "fall", "fan", "other".
+std::string_view KillCauseName(KillCause cause);
+
+void ReportKill(const engine::GameObject& enemy, std::string_view type, KillCause cause);

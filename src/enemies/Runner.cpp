@@ -134,7 +134,7 @@ void Runner::Kill() {
     }
     SoundHub::Play(SoundId::Slice, at);
   }
-  TraceKill(*this, "Runner", "slice");
+  ReportKill(gameObject(), "Runner", killCause == KillCause::Other ? KillCause::Slice : killCause);
   RunDeathSteps();
   if (GameManager* gm = GameManager::instance) gm->InMeleeCombat = false;
   // The object goes at the end of the frame; its swings must not land in between.
@@ -145,7 +145,7 @@ void Runner::Kill() {
 void Runner::KillCharacter(float Force, Vector3 ForceDirection) {
   if (!isKilled) {
     isKilled = true;
-    if (killCause.empty()) killCause = "force";
+    if (killCause == KillCause::Other) killCause = KillCause::Force;
     // Turned about like the runner's figure, so the body falls facing the way the runner did.
     const Quaternion facing = transform().rotation() * AngleAxis(180, vec3::up);
     if (GameObject* ragdoll = world().Instantiate("Ragdoll", transform().position(), facing)) {

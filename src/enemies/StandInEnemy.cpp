@@ -27,13 +27,14 @@ void StandInEnemy::InitDeathEvent(ICheckPointInterface* checkPoint) {
 
 void StandInEnemy::Kill() {
   if (isEnemyDead) return;
-  TraceKill(*this, "StandInEnemy", "tap");
+  // Named after its template ("Shooter", ...); a tap's kill is Other.
+  ReportKill(gameObject(), name(), killCause);
   RunDeathSteps();
   SoundHub::Play(SoundId::RagdollThump, transform().position());
   Destroy(&gameObject());
 }
 
 void StandInEnemy::KillCharacter(float, Vector3) {
-  if (killCause.empty()) killCause = "force";
+  if (killCause == KillCause::Other) killCause = KillCause::Force;
   Kill();
 }

@@ -209,7 +209,7 @@ void Hand::ThrowAll(Vector3 (Hand::*vector)(GameObject*)) {
 void Hand::Throw(GameObject* enemyToThrow, Vector3 throwDirection) {
   if (!enemyToThrow) return;
   if (auto* character = enemyToThrow->GetComponent<CharacterBehaviour>()) {
-    if (auto* e = dynamic_cast<EnemyBehaviour*>(character)) e->killCause = "force";
+    if (auto* e = dynamic_cast<EnemyBehaviour*>(character)) e->killCause = KillCause::Force;
     character->KillCharacter(m_force, throwDirection);
   }
   if (enemyToThrow->CompareTag("Punch"))

@@ -382,7 +382,7 @@ void Sword::OnCollisionBegin(const Collision& collision) {
   if (!enemy) return;
   Debug::Log("Hit an enemy during throw via COLLISION");
   std::erase(allEnemies, collision.gameObject);
-  enemy->killCause = "throw";
+  enemy->killCause = KillCause::Throw;
   enemy->Kill();
   TargetEnemyOrReturn();
 }
@@ -405,7 +405,7 @@ void Sword::OnTriggerBegin(Collider& other) {
   if (allEnemies.empty())
     if (PlayerManager* pm = PlayerManager::instance; pm && pm->LastEnemyKilledInSwordThrowAction.HasHandlers())
       pm->LastEnemyKilledInSwordThrowAction.Invoke();
-  enemy->killCause = "throw";
+  enemy->killCause = KillCause::Throw;
   enemy->Kill();
   TargetEnemyOrReturn();
 }

@@ -122,7 +122,7 @@ TEST_P(WinDelay, EndScreenShowsTwoSecondsOfGameTimeAfterTheWinAndNextAdvancesThe
   Click("NextLevelButton");
   tw.Step(2);  // the reload ends this frame; the new level is laid before the next
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 1);
-  EXPECT_EQ(TileZ().size(), 5u);  // level 1 has five tiles
+  EXPECT_EQ(TileZ().size(), 6u);  // level 1 has six tiles
   EXPECT_TRUE(Sword::CanMove);    // the new scene's saber follows the finger again
 }
 INSTANTIATE_TEST_SUITE_P(TimeScales, WinDelay, ::testing::Values(1.0f, 1.5f));

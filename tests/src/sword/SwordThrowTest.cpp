@@ -39,7 +39,7 @@ class Target : public EnemyBehaviour {
   void Kill() override {
     if (fate->kills++) return;
     fate->lastEnemyRaisedBefore = *lastEnemyRaised;
-    fate->cause = std::string(killCause);
+    fate->cause = std::string(KillCauseName(killCause));
     Destroy(&gameObject());
   }
 };

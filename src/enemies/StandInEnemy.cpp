@@ -1,10 +1,13 @@
 #include "src/enemies/StandInEnemy.h"
 
 #include "engine/core/World.h"
+#include "engine/physics/Collision.h"
 #include "src/enemies/KillReport.h"
 #include "src/game/GameManager.h"
 #include "src/game/ICheckPointInterface.h"
 #include "src/presentation/SoundHub.h"
+#include "src/projectiles/Bullet.h"
+#include "src/ui/UIController.h"
 
 using namespace engine;
 
@@ -19,6 +22,14 @@ void StandInEnemy::Start() {
     if (SqrMagnitude(toPlayer) > 1e-6f) transform().SetRotation(LookRotation(toPlayer));
   }
   if (GameManager* gm = GameManager::instance) gm->SuscribeBehaviour(this);
+}
+
+void StandInEnemy::OnCollisionBegin(const Collision& collision) {
+  auto* bullet = collision.gameObject ? collision.gameObject->GetComponent<Bullet>() : nullptr;
+  if (!bullet || bullet->CanDamage() || isEnemyDead) return;
+  killCause = KillCause::Deflection;
+  if (UIController* ui = UIController::instance; ui && ui->DeflectionKillAction.HasHandlers()) ui->DeflectionKillAction.Invoke();
+  Kill();
 }
 
 void StandInEnemy::InitDeathEvent(ICheckPointInterface* checkPoint) {

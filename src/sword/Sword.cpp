@@ -257,6 +257,10 @@ void Sword::MeleeRight() { Lunge("IN MELEE RIGHT", meleeRightOffset, PlayerSword
 void Sword::Lunge(const char* logLine, Vector3 lunge, PlayerSwordAnimState slash) {
   Debug::Log(logLine);
   CanMove = false;
+  if (lunges_++ == 0) {
+    poseBeforeLunge_ = transform().localPosition();
+    rotationBeforeLunge_ = transform().localRotation();
+  }
   transform().SetPosition(transform().position() + lunge);
   currentMeleeOffset = lunge;
   if (Animator* a = m_animator.get()) a->SetEnabled(true);
@@ -274,7 +278,14 @@ Routine Sword::Co_ResetAfterMelee() {
   meleeMode = false;
   if (Animator* a = m_animator.get()) a->SetEnabled(false);
   latestMeleeInputType = InputType::TapTap;
-  transform().SetPosition(transform().position() - currentMeleeOffset);
+  // The slash clip leaves the blade at its own end pose, so taking the lunge back off from
+  // there would strand it to one side (the follow never moves it sideways): the last reset puts
+  // it back where the first lunge found it, which is the lunge taken off when nothing else
+  // moved it.
+  if (--lunges_ == 0) {
+    transform().SetLocalPosition(poseBeforeLunge_);
+    transform().SetLocalRotation(rotationBeforeLunge_);
+  }
 }
 
 void Sword::KillRunner() {

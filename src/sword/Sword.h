@@ -11,6 +11,7 @@
 #include "engine/core/DataContract.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "src/enemies/EnemyInterfaces.h"
 #include "src/input/ITrackerInterface.h"
@@ -161,4 +162,7 @@ class Sword : public InputBehaviour, public ICharacterInterface, public ITracker
 
   bool subscribed_ = false;  // the set-up before the first frame ran (OnDisable undoes it)
   float throwTargetTime_ = 0;  // seconds flown at the current target
+  int lunges_ = 0;             // finisher lunges not yet reset
+  engine::Vector3 poseBeforeLunge_{0, 0, 0};
+  engine::Quaternion rotationBeforeLunge_{1, 0, 0, 0};
 };

@@ -311,6 +311,7 @@ TEST_F(Melee, TheDemandedSwipeLungesAndKillsThreeQuartersOfASecondLater) {
     tw.RunFor(0.04f);
     EXPECT_EQ(runnerKills, 1);
     tw.RunFor(0.25f);
+    EXPECT_TRUE(Equal(Blade().position(), before)) << "back where the lunge found it";
     EXPECT_FALSE(sword->meleeMode);
     EXPECT_TRUE(Sword::CanMove);
     EXPECT_FALSE(sword->m_animator->enabled());

@@ -80,7 +80,7 @@ class Sword : public InputBehaviour, public ICharacterInterface, public ITracker
   bool throwMode = false;
   bool returningToPlayer = false;
   engine::Vector3 localEulersBeforeThrow{0, 0, 0};
-  float throwSpeed = 6;                   // share of the way to the target flown per second
+  float throwSpeed = 3.5f;                // share of the way to the target flown per second
   float returnDistanceThreshold = 0.05f;  // units from the start pose at which the return snaps home
   bool meleeMode = false;
   InputType requiredMeleeInputType = InputType::TapTap;

@@ -3,5 +3,8 @@
 #include "engine/animation/Animator.h"
 
 void SaberBossAnimationComponent::SelectAnimState(SaberBossAnimState statePassed) {
-  if (engine::Animator* a = saberBossAnim.get()) a->SetInteger("AnimStateInt", static_cast<int>(statePassed));
+  engine::Animator* animator = saberBossAnim.get();
+  if (!animator) return;
+  [[maybe_unused]] const int previous = animator->GetInteger("AnimStateInt");
+  animator->SetInteger("AnimStateInt", static_cast<int>(statePassed));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The animation component of the saber boss and the runner: it answers the SaberBossAnimState
-// overload by writing the value into the animator integer "AnimStateInt" and ignores AnimState.
+// Selects the saber boss's (and the runner's) animation state: writes a SaberBossAnimState into
+// "AnimStateInt" of its animator, whose controller plays the matching clip. The AnimState
+// overload is the other kinds' and does nothing here.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "src/enemies/EnemyInterfaces.h"
@@ -10,6 +11,7 @@ class SaberBossAnimationComponent : public engine::Component, public IAnimatorIn
   engine::Ref<engine::Animator> saberBossAnim;
 
   engine::Animator* Animator() const override { return saberBossAnim.get(); }
-  void SelectAnimState(AnimState statePassed) override { (void)statePassed; }
+  // Reads "AnimStateInt" (unused), then writes statePassed; nothing without an animator.
   void SelectAnimState(SaberBossAnimState statePassed) override;
+  void SelectAnimState(AnimState statePassed) override { (void)statePassed; }
 };

@@ -1,7 +1,5 @@
 #include "src/player/Hand.h"
 
-#include <cmath>
-
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -11,10 +9,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "src/enemies/EnemyBehaviour.h"
+#include "src/input/FingerDrag.h"
 #include "src/input/InputSystem.h"
 #include "src/input/UserInputTracker.h"
 #include "src/player/VibratorClass.h"
@@ -127,18 +125,10 @@ void Hand::FingerMovedOrRests(const Touch& touch) {
 }
 
 void Hand::UpdateTargetPos(const Touch& touch) {
-  Camera* camera = Camera::main();
-  if (!camera) return;
-  Transform& t = transform();
-  const Transform* parent = t.parent();
-  const Vector3 local = t.localPosition();
-  const Vector3 cameraPos = camera->transform().position();
-  const float cameraZ = parent ? parent->InverseTransformPoint(cameraPos).z : cameraPos.z;
-  const float depth = std::fabs(local.z - cameraZ) * depthScale;
-  const Vector3 a = camera->ScreenToWorldPoint({lastTouchLoc.x, lastTouchLoc.y, depth});
-  const Vector3 b = camera->ScreenToWorldPoint({touch.position.x, touch.position.y, depth});
-  const Vector3 moved = parent ? parent->InverseTransformVector(b - a) : b - a;
-  targetPos = {moved.x + local.x, moved.y + local.y, local.z + offset.z};
+  const std::optional<Vector3> moved = FingerMoveInParentSpace(transform(), lastTouchLoc, touch.position, depthScale);
+  if (!moved) return;
+  const Vector3 local = transform().localPosition();
+  targetPos = {moved->x + local.x, moved->y + local.y, local.z + offset.z};
 }
 
 // The force gathers just ahead of the palm, where the hand reaches.

@@ -15,6 +15,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/render/Camera.h"
 #include "src/game/GameManager.h"
+#include "src/input/FingerDrag.h"
 #include "src/input/HVutils.h"
 #include "src/input/InputSystem.h"
 #include "src/input/UserInputTracker.h"
@@ -136,19 +137,11 @@ void Sword::TouchEnd(const Touch& touch) {
 }
 
 void Sword::UpdateTargetPos(const Touch& touch) {
-  Camera* camera = Camera::main();
-  if (!camera) return;
-  Transform& t = transform();
-  const Transform* parent = t.parent();
-  const Vector3 local = t.localPosition();
-  // The camera in the blade's space, so the depth does not grow as the player walks on.
-  const Vector3 cameraPos = camera->transform().position();
-  const float cameraZ = parent ? parent->InverseTransformPoint(cameraPos).z : cameraPos.z;
-  const float depth = std::fabs(local.z - cameraZ) * depthScale;
-  const Vector3 a = camera->ScreenToWorldPoint({lastTouchLoc.x, lastTouchLoc.y, depth});
-  const Vector3 b = camera->ScreenToWorldPoint({touch.position.x, touch.position.y, depth});
-  const Vector3 moved = parent ? parent->InverseTransformVector(b - a) : b - a;
-  targetPos = {local.x, local.y + moved.y, local.z + offset.z};
+  // Read in the blade's own space, so the depth does not grow as the player walks on.
+  const std::optional<Vector3> moved = FingerMoveInParentSpace(transform(), lastTouchLoc, touch.position, depthScale);
+  if (!moved) return;
+  const Vector3 local = transform().localPosition();
+  targetPos = {local.x, local.y + moved->y, local.z + offset.z};
 }
 
 void Sword::UpdateRotation(const Touch& touch) {

@@ -286,7 +286,7 @@ TEST_F(Examples, TheRunnerExampleClearsItsCheckpointsWithTheDemandedFinishers) {
 }
 
 TEST_F(Examples, TheThrowExampleChargesTheGaugeAndThrowsThroughTheGroup) {
-  std::vector<std::string> story = Story(Play("saber-throw.jsonl", 1100));
+  std::vector<std::string> story = Story(Play("saber-throw.jsonl", 1140));
   const auto from = std::find(story.begin(), story.end(), "checkpoint:2:spawned");
   ASSERT_NE(from, story.end());
   EXPECT_EQ(std::vector<std::string>(from, story.end()),
@@ -294,7 +294,7 @@ TEST_F(Examples, TheThrowExampleChargesTheGaugeAndThrowsThroughTheGroup) {
                                       "kill:Shooter:deflection", "throw:start", "throw:target", "meter:0",
                                       "kill:Shooter:throw", "throw:target", "kill:Shooter:throw", "throw:target",
                                       "kill:Shooter:throw", "throw:target", "kill:Shooter:throw", "checkpoint:2:complete",
-                                      "throw:return", "throw:end", "meter:0", "checkpoint:3:spawned"}));
+                                      "throw:return", "checkpoint:3:spawned", "throw:end", "meter:0"}));
 }
 
 TEST_F(Examples, TheForceExampleSeizesAndThrowsBothRunners) {

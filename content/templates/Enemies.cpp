@@ -199,6 +199,7 @@ GameObject* BuildRagdoll(World& world, const FigureLook& look) {
 }
 
 GameObject* BuildEnemy(World& world, const EnemyLook& look) {
+  if (std::string_view(look.path) == "Runner") return BuildRunner(world, look);
   GameObject* root = BuildFigure(world, look.path, look.figure);
   root->SetTag("Enemy");
   Ak* rifle = AddWeapon(world, root->transform(), look.weapon);
@@ -236,16 +237,12 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
 }  // namespace
 
 void RegisterEnemyTemplates(World& world) {
-  for (const EnemyLook& look : kEnemies) {
-    const bool runner = std::string_view(look.path) == "Runner";
-    world.resources().RegisterTemplate(look.path, [look, runner](World& w) {
-      return runner ? BuildRunner(w, look) : BuildEnemy(w, look);
-    });
-  }
   // The body left by a runner the force hand throws, in the runner's colours.
   for (const EnemyLook& look : kEnemies)
     if (std::string_view(look.path) == "Runner")
       world.resources().RegisterTemplate("Ragdoll", [look](World& w) { return BuildRagdoll(w, look.figure); });
+  for (const EnemyLook& look : kEnemies)
+    world.resources().RegisterTemplate(look.path, [look](World& w) { return BuildEnemy(w, look); });
 }
 
 }  // namespace content

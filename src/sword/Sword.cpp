@@ -6,11 +6,11 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
-#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/Camera.h"
@@ -348,8 +348,7 @@ void Sword::ThrowFlight() {
       return;
     }
     TraceThrow("timeout", target);
-    allEnemies.erase(std::remove(allEnemies.begin(), allEnemies.end(), currentThrowTarget), allEnemies.end());
-    target = nullptr;
+    std::erase(allEnemies, currentThrowTarget);
   }
   if (!returningToPlayer) {
     // The target is gone (or given up): fly back, leaving the rest of the list for a later throw.

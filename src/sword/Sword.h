@@ -6,6 +6,7 @@
 // Space: the blade's local pose is in its parent's space (the template hangs it under the
 // camera rig). The camera position and the finger's displacement that the follow step reads are
 // taken in that same space, which is world space for a saber without a parent.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/DataContract.h"
@@ -21,6 +22,8 @@ namespace engine {
 class Animator;
 class Collider;
 }  // namespace engine
+
+enum class PlayerSwordAnimState : int32_t;
 
 class Sword : public InputBehaviour, public ICharacterInterface, public ITrackerInterface {
  public:
@@ -49,9 +52,9 @@ class Sword : public InputBehaviour, public ICharacterInterface, public ITracker
   bool _isAlive = false;         // nothing sets it
 
   // --- parry and attack ---
-  float maxAnimatorSpeed = 0;
-  float minFakeExitTime = 0;
-  float initialFakeExitTime = 1;
+  float maxAnimatorSpeed = 2;     // cap of the animator speed that fast swiping raises in attack mode
+  float minFakeExitTime = 0.3f;   // seconds: the shortest gap between two slashes
+  float initialFakeExitTime = 1;  // seconds: the gap at the start of every attack mode
   float fakeExitTimeReductionPower = 0.5f;
   float fakeExitTime = 0;  // seconds at least between two slashes in attack mode
   int parryCount = 0;
@@ -129,6 +132,17 @@ class Sword : public InputBehaviour, public ICharacterInterface, public ITracker
   void TakeDamage();
 
   void FollowFinger();
+  // The parry window: opened 1 s after the boss's swing, closed TimeToParry later.
+  engine::Routine Co_ActuallyEnableGestureTracking(InputType requiredInputType);
+  engine::Routine Co_PlayerTakesDamage();
+  // Ends attack mode AttackModeTime seconds after it began.
+  engine::Routine Co_ReactivateSword();
+  void ActivateAttackMode();
+  void DeactivateAttackMode();
+  void SwitchToIdle();
+  void SelectSwordAnimState(PlayerSwordAnimState state);
+  // {"kind":"parry","event":event,"demanded":...,"swipe":...}
+  void TraceParry(const char* event, InputType swipe);
   // Per-frame steps of the throw flight and of attack-mode timing.
   void ThrowFlight();
   void AttackModeTiming();

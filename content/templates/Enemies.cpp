@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/templates/Boss.h"
 #include "content/templates/Figures.h"
 #include "content/templates/LowPoly.h"
 #include "content/templates/SlicedDouble.h"
@@ -48,10 +49,6 @@ const EnemyLook kEnemies[] = {
      {Color::Hex(0xffd23f), Color::Hex(0xc68642), Color::Hex(0x14866d), 1.0f, Color::Hex(0xd62828), Gear::Bandana,
       false, false, true},
      EnemyLook::Fists},
-    {"SaberBoss",
-     {Color::Hex(0x7b2cbf), Color::Hex(0x8d5524), Color::Hex(0x240046), 1.35f, Color::Hex(0xffb703),
-      Gear::HornedHelmet, true, true, false},
-     EnemyLook::Saber},
 };
 
 // Tuning of each kind from enemies.json ({"Shooter": {"attackRange": 12, ...}}), when present;
@@ -99,7 +96,6 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   AddWeapon(world, root->transform(), look.weapon);
   // Runners and the boss are sliced when they die: their static double waits under them.
   if (std::string_view(look.path) == "Runner") AddSlicedDouble(world, *root, {1, 150});
-  if (std::string_view(look.path) == "SaberBoss") AddSlicedDouble(world, *root, {2, 200});
   auto* capsule = root->AddComponent<CapsuleCollider>();
   capsule->SetCenter({0, 0.95f, 0});
   capsule->SetRadius(0.35f);
@@ -135,6 +131,7 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
 void RegisterEnemyTemplates(World& world) {
   for (const EnemyLook& look : kEnemies)
     world.resources().RegisterTemplate(look.path, [look](World& w) { return BuildEnemy(w, look); });
+  RegisterBossTemplate(world);
 }
 
 }  // namespace content

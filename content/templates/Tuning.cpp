@@ -13,6 +13,9 @@
 #include "src/input/UserInputTracker.h"
 #include "src/presentation/UIParticleManager.h"
 #include "src/sword/Sword.h"
+#include "src/enemies/QuicktimeUI.h"
+#include "src/enemies/SaberBoss.h"
+#include "src/presentation/SlowMotionVignette.h"
 
 using namespace engine;
 

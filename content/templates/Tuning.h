@@ -33,6 +33,9 @@ class UIParticleManager;
 class HVBloomEffect;
 class UserInputTracker;
 class Sword;
+class SaberBoss;
+class QuicktimeUI;
+class SlowMotionVignette;
 
 namespace content {
 
@@ -63,6 +66,9 @@ inline constexpr TuningSection<HealthBarHandler> kHealthBarHandlerTuning{"Health
 inline constexpr TuningSection<UIParticleManager> kUIParticleManagerTuning{"UIParticleManager"};
 inline constexpr TuningSection<UserInputTracker> kUserInputTrackerTuning{"UserInputTracker"};
 inline constexpr TuningSection<Sword> kSwordTuning{"Sword"};
+inline constexpr TuningSection<SaberBoss> kSaberBossTuning{"SaberBoss"};
+inline constexpr TuningSection<QuicktimeUI> kQuicktimeUITuning{"QuicktimeUI"};
+inline constexpr TuningSection<SlowMotionVignette> kSlowMotionVignetteTuning{"SlowMotionVignette"};
 
 // Every section tuning.json may hold, in the order docs/data.md lists them.
 inline constexpr std::tuple kTuningSections{
@@ -70,6 +76,7 @@ inline constexpr std::tuple kTuningSections{
     kWayPointMovementTuning, kCameraFollowTuning, kCameraShakeTuning,  kCameraRigTuning,
     kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
     kUserInputTrackerTuning, kSwordTuning,
+    kSaberBossTuning, kQuicktimeUITuning, kSlowMotionVignetteTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

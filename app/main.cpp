@@ -18,8 +18,10 @@
 #include "content/demos/Demos.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/DataContract.h"
+#include "engine/core/StateDigest.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppSettings.h"
+#include "engine/platform/InputRecorder.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/platform/ScriptedInput.h"
@@ -88,9 +90,9 @@ int Run(int argc, char** argv) {
 
   engine::AppSettings s;
   bool headless = false;
-  int frames = -1;
+  int frames = -1, digestEvery = 0;
   double dt = 1.0 / 60.0;
-  std::string screen = "1080x1920", seedText = "1", dataDir, demo;
+  std::string screen = "1080x1920", seedText = "1", dataDir, demo, recordPath;
   std::vector<std::string> watch;
 
   cli.add_flag("--headless", headless, "Run without a window: fixed frame time, scripted input");
@@ -99,7 +101,12 @@ int Run(int argc, char** argv) {
   cli.add_option("--dt", dt, "Headless frame time in seconds (default 1/60)")->check(FiniteRange(1e-4, 1.0));
   cli.add_option("--seed", seedText, "Seed of the random generator, 0 to 18446744073709551615 (default 1)")
       ->type_name("UINT");
-  cli.add_option("--input", s.inputPath, "Input script to play (JSON Lines, see docs/input-script.md)");
+  cli.add_option("--input", s.inputPath,
+                 "Input script to play (JSON Lines, see docs/input-script.md); a recording replays its run");
+  cli.add_option("--record", recordPath,
+                 "Record the input and frame times into this file, to replay with --headless --input");
+  cli.add_option("--digest", digestEvery, "Trace a digest of every object's pose every N frames (0: never)")
+      ->check(CLI::Range(0, 1000000000));
   cli.add_option("--trace", s.tracePath, "Write the trace here (JSON Lines, see docs/trace.md)");
   cli.add_option("--prefs", s.prefsPath, "Preferences file (default: the user's data directory)");
   cli.add_option("--data", dataDir, "Data directory searched before the built-in data")->check(CLI::ExistingDirectory);
@@ -146,9 +153,22 @@ int Run(int argc, char** argv) {
     script = engine::InputScript::Load(s.inputPath, &err);
     if (!script) return Fail(s.inputPath + ": " + err.text());
   }
+  // A recording replays the run it was made from: its seed, screen and starting preferences,
+  // unless the command line says otherwise; headless, its frames at their recorded lengths.
+  const engine::ScriptRecording* recorded = script && script->recording ? &*script->recording : nullptr;
+  if (recorded) {
+    if (!cli.count("--seed")) s.seed = recorded->seed;
+    if (!cli.count("--screen")) {
+      s.screenWidth = recorded->screenWidth;
+      s.screenHeight = recorded->screenHeight;
+    }
+  }
+  std::vector<double> frameTimes;
+  if (script && headless) frameTimes = script->frameTimes;
 
   s.headless = headless;
-  s.frames = frames >= 0 ? frames : (headless ? kDefaultHeadlessFrames : -1);
+  const int headlessFrames = frameTimes.empty() ? kDefaultHeadlessFrames : static_cast<int>(frameTimes.size());
+  s.frames = frames >= 0 ? frames : (headless ? headlessFrames : -1);
   s.frameTime = dt;
   s.demo = demo;
   if (!dataDir.empty()) s.dataDirectories.push_back(dataDir);
@@ -169,15 +189,36 @@ int Run(int argc, char** argv) {
     if (!world.trace().Open(s.tracePath, &err)) return Fail("--trace: cannot write " + err);
   }
 
-  // Loaded after the world exists, so a corrupt file's warning lands in the trace.
-  prefs = std::make_unique<engine::PreferencesStore>(s.prefsPath);
-  if (!prefs->openError().empty())
-    return Fail(s.prefsPath + ": " + prefs->openError() + "; the preferences file must be a regular file");
+  // Loaded after the world exists, so a corrupt file's warning lands in the trace. A replay
+  // starts from the recorded preferences, in memory: the player's own file is not touched.
+  if (recorded && !cli.count("--prefs")) {
+    prefs = std::make_unique<engine::PreferencesStore>();
+    for (const auto& [key, value] : recorded->prefs) prefs->SetInt(key, value);
+    s.prefsPath.clear();
+  } else {
+    prefs = std::make_unique<engine::PreferencesStore>(s.prefsPath);
+    if (!prefs->openError().empty())
+      return Fail(s.prefsPath + ": " + prefs->openError() + "; the preferences file must be a regular file");
+  }
   world.SetService(prefs.get());
   world.SetService(&s);
   world.resources().SetDataDirectories(s.dataDirectories);
   if (script) world.System<engine::ScriptedInput>().Play(std::move(*script));
+  if (digestEvery > 0) world.System<engine::StateDigest>().SetInterval(digestEvery);
   if (!watch.empty()) world.System<ObjectWatch>().names = watch;
+  // Before the scene is built: what it reads from the preferences is what the header says.
+  std::unique_ptr<engine::InputRecorder> recorder;
+  if (!recordPath.empty()) {
+    engine::ScriptRecording start;
+    start.seed = s.seed;
+    start.screenWidth = s.screenWidth;
+    start.screenHeight = s.screenHeight;
+    start.prefs = prefs->Integers();
+    start.version = DEFLECT_VERSION;
+    std::string err;
+    recorder = engine::InputRecorder::Open(world, recordPath, start, &err);
+    if (!recorder) return Fail("--record: cannot write " + err);
+  }
   if (!s.soundCapturePath.empty()) {
     std::string err;
     auto capture = engine::WavCaptureDevice::Open(s.soundCapturePath, &err);
@@ -199,7 +240,8 @@ int Run(int argc, char** argv) {
 
   int code = 0;
   if (s.headless) {
-    for (int i = 0; i < s.frames; ++i) world.Frame(s.frameTime);
+    for (int i = 0; i < s.frames; ++i)
+      world.Frame(static_cast<size_t>(i) < frameTimes.size() ? frameTimes[static_cast<size_t>(i)] : s.frameTime);
   } else {
     engine::WindowedRunOptions wr;
     wr.windowWidth = s.screenWidth / 2;
@@ -214,6 +256,7 @@ int Run(int argc, char** argv) {
   world.trace().Emit("end", s.EndFields());
   // A trace that cannot be written (a full disk, /dev/full) must not pass for a run that says nothing.
   if (!world.trace().Flush()) return Fail("--trace: cannot write " + s.tracePath + ": " + std::strerror(errno));
+  if (recorder && !recorder->ok()) return Fail("--record: cannot write " + recordPath + ": " + std::strerror(errno));
   if (s.stats && s.headless)
     std::printf("frames %d, game time %.3f s, real time %.3f s, objects %zu, routines %zu\n", world.clock().frameCount,
                 world.clock().time, world.clock().unscaledTime, world.objectCount(), world.runningRoutines());

@@ -6,6 +6,7 @@
 #include "content/templates/Effects.h"
 #include "content/templates/Enemies.h"
 #include "content/templates/Managers.h"
+#include "content/templates/Player.h"
 #include "content/templates/PlayerRig.h"
 #include "content/templates/Saber.h"
 #include "content/templates/Screens.h"
@@ -48,6 +49,7 @@ void RegisterGameTemplates(World& world) {
   RegisterTileTemplates(world);
   RegisterEnemyTemplates(world);
   RegisterEffectTemplates(world);
+  RegisterPlayerTemplates(world);
   RegisterScreenTemplates(world);
 }
 
@@ -79,7 +81,9 @@ void BuildGameScene(World& world) {
   SpawnManager* spawner = BuildSpawner(world);
   PlayerRig player = BuildPlayerRig(world, data.tuning);
   GameObject* cameraRig = BuildCameraRig(world, data.tuning, player.root);
-  player.root->GetComponent<PlayerManager>()->m_sword = BuildSaber(world, data.tuning, cameraRig->transform());
+  Sword* saber = BuildSaber(world, data.tuning, cameraRig->transform());
+  player.root->GetComponent<PlayerManager>()->m_sword = saber;
+  AddSwordPose(world, data.tuning, saber->gameObject());
   BuildSun(world, data.tuning);
   BuildScreens(world, gm);
   BuildHud(world, data.tuning);

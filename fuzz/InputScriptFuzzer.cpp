@@ -1,5 +1,6 @@
-// Input scripts: parsed, and when valid played through a fresh world for a few seconds, so
-// that every action kind reaches the input state. A refusal names its line in one line.
+// Input scripts: parsed, and when valid played through a fresh world for a few seconds (a
+// recording at its own frame times), so that every action kind reaches the input state. A
+// refusal names its line in one line.
 #include "engine/platform/ScriptedInput.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   engine::World world(fuzz::QuietWorld());
+  const std::vector<double> times = script->frameTimes;
   world.System<engine::ScriptedInput>().Play(std::move(*script));
-  for (int i = 0; i < 40; ++i) world.Frame(0.1);
+  for (size_t i = 0; i < 40; ++i) world.Frame(i < times.size() ? times[i] : 0.1);
   return 0;
 }

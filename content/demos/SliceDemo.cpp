@@ -1,7 +1,7 @@
 // The slice demo: a runner, a crate and the saber boss stand in turn on a stage and are cut
 // apart every 1.5 s, once (two pieces) and then twice (four pieces), over and over. The pieces
 // fall, tumble on the floor and vanish 4 s after their cut. Headless it shows the cut's cost in
-// the trace ("cut" events carry their microseconds).
+// the trace ("cut" events carry their wall-clock microseconds).
 #include <memory>
 #include <string>
 

@@ -8,6 +8,7 @@
 #include "content/templates/Figures.h"
 #include "content/templates/LowPoly.h"
 #include "content/templates/SlicedDouble.h"
+#include "content/templates/Tuning.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -19,6 +20,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "src/enemies/DamageComponent.h"
 #include "src/enemies/StandInEnemy.h"
+#include "src/enemies/StandInShooting.h"
+#include "src/projectiles/Ak.h"
 #include "src/slicing/MeshCutting.h"
 
 using namespace engine;
@@ -63,9 +66,10 @@ EnemyData ReadEnemyData(World& world, const char* path) {
   return data;
 }
 
-void AddWeapon(World& world, Transform& figure, int weapon) {
+// The rifle's Ak fires from its muzzle; null for other weapons.
+Ak* AddWeapon(World& world, Transform& figure, int weapon) {
   Transform* arm = figure.Find("ArmR");
-  if (!arm || weapon == EnemyLook::Fists) return;
+  if (!arm || weapon == EnemyLook::Fists) return nullptr;
   if (weapon == EnemyLook::Rifle) {
     GameObject* gun = AddMeshPart(world, *arm, "Rifle", BoxMesh({0.1f, 0.14f, 0.8f}, Color::Hex(0x2e2e33)),
                                   {0, -0.22f, 0.3f});
@@ -78,7 +82,12 @@ void AddWeapon(World& world, Transform& figure, int weapon) {
       GameObject* p = AddMeshPart(world, gun->transform(), part, BoxMesh(size, Color::Hex(colour)), at);
       p->SetStatic(false);
     }
-    return;
+    // Just past the barrel's end, clear of the shooter's own collider.
+    GameObject* muzzle = world.CreateObject("Muzzle", &gun->transform());
+    muzzle->transform().SetLocalPosition({0, 0, 0.5f});
+    auto* ak = muzzle->AddComponent<Ak>();
+    PlayTuning(world).Apply(kAkTuning, *ak);
+    return ak;
   }
   // The boss's blade glows red.
   GameObject* blade = world.CreateObject("Blade", arm);
@@ -88,12 +97,13 @@ void AddWeapon(World& world, Transform& figure, int weapon) {
   glow->SetColor(Color(1.0f, 0.15f, 0.1f));
   glow->SetFloat("_Intensity", 3.0f);
   blade->AddComponent<MeshRenderer>()->SetSharedMaterial(glow);
+  return nullptr;
 }
 
 GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   GameObject* root = BuildFigure(world, look.path, look.figure);
   root->SetTag("Enemy");
-  AddWeapon(world, root->transform(), look.weapon);
+  Ak* rifle = AddWeapon(world, root->transform(), look.weapon);
   // Runners and the boss are sliced when they die: their static double waits under them.
   if (std::string_view(look.path) == "Runner") AddSlicedDouble(world, *root, {1, 150});
   auto* capsule = root->AddComponent<CapsuleCollider>();
@@ -106,6 +116,12 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   root->AddComponent<DamageComponent>();
   auto* enemy = root->AddComponent<StandInEnemy>();
   enemy->enemyData = ReadEnemyData(world, look.path);
+  if (rifle) {
+    enemy->weapon = rifle;
+    auto* shooting = root->AddComponent<StandInShooting>();
+    PlayTuning(world).Apply(kStandInShootingTuning, *shooting);
+    shooting->rifle = &rifle->transform().parent()->gameObject();
+  }
   GameObject* box = nullptr;
   if (std::string_view(look.path) == "ShooterOnBox") {
     // The tower it stands on reaches down to the ground 15 units below: planks with a band

@@ -21,6 +21,7 @@
 #include "src/presentation/ParticlePooler.h"
 #include "src/presentation/SoundHub.h"
 #include "src/presentation/VFXManager.h"
+#include "src/projectiles/BulletSequenceManager.h"
 
 using namespace engine;
 
@@ -36,6 +37,7 @@ GameManager* BuildGameManager(World& world, const Tuning& tuning) {
   managers->AddComponent<SocialSdkInit>();
   managers->AddComponent<AnalyticsManager>();
   managers->AddComponent<SoundHub>();
+  managers->AddComponent<BulletSequenceManager>();
   gm->m_navmeshSurface = world.CreateObject("NavMeshSurface")->AddComponent<NavMeshSurface>();
   return gm;
 }
@@ -45,7 +47,7 @@ void BuildPools(World& world) {
   // In PoolId order: 0 rifle bullets, 1 glove projectiles, 2 explosions (drawn by nobody),
   // 3 deflection sparks, 4 saber-throw hits.
   auto* pooler = pools->AddComponent<ObjectPooler>();
-  pooler->PoolObjectList = {{"Bullet", {}, 24},
+  pooler->PoolObjectList = {{"Bullet", {}, 48},
                             {"GloveProjectile", {}, 8},
                             {"Explosion", {}, 3},
                             {"DeflectionSpark", {}, 8},

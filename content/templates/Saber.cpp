@@ -187,6 +187,7 @@ Sword* BuildSaber(World& w, const Tuning& tuning, Transform& holder) {
   auto* body = root->AddComponent<Rigidbody>();
   body->SetIsKinematic(true);
   body->SetUseGravity(false);
+  body->SetFastBody(true);  // swept when thrown; a kinematic body is moved, not integrated
 
   auto* sword = root->AddComponent<Sword>();
   tuning.Apply(kSwordTuning, *sword);

@@ -12,6 +12,14 @@
 #include "src/presentation/HVBloomEffect.h"
 #include "src/input/UserInputTracker.h"
 #include "src/presentation/UIParticleManager.h"
+#include "engine/core/World.h"
+#include "src/enemies/StandInShooting.h"
+#include "src/player/BoundsData.h"
+#include "src/player/MoveController.h"
+#include "src/player/PlayerData.h"
+#include "src/player/PlayerSword.h"
+#include "src/projectiles/Ak.h"
+#include "src/projectiles/Bullet.h"
 #include "src/sword/Sword.h"
 #include "src/enemies/QuicktimeUI.h"
 #include "src/enemies/SaberBoss.h"
@@ -43,6 +51,8 @@ bool CheckTuning(const Json& file, std::string_view where, std::string* error) {
   }
   return true;
 }
+
+Tuning PlayTuning(World& world) { return Tuning(world.resources().LoadJson("tuning.json")); }
 
 std::vector<SectionDocs> TuningDocs() {
   std::vector<SectionDocs> docs;

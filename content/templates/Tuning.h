@@ -22,6 +22,10 @@
 
 #include "engine/core/DataContract.h"
 
+namespace engine {
+class World;
+}
+
 class GameManager;
 class PlayerManager;
 class LevelLoader;
@@ -33,6 +37,13 @@ class UIParticleManager;
 class HVBloomEffect;
 class UserInputTracker;
 class Sword;
+class MoveController;
+class PlayerSword;
+class Ak;
+class Bullet;
+class StandInShooting;
+struct PlayerData;
+struct BoundsData;
 class SaberBoss;
 class QuicktimeUI;
 class SlowMotionVignette;
@@ -66,6 +77,13 @@ inline constexpr TuningSection<HealthBarHandler> kHealthBarHandlerTuning{"Health
 inline constexpr TuningSection<UIParticleManager> kUIParticleManagerTuning{"UIParticleManager"};
 inline constexpr TuningSection<UserInputTracker> kUserInputTrackerTuning{"UserInputTracker"};
 inline constexpr TuningSection<Sword> kSwordTuning{"Sword"};
+inline constexpr TuningSection<PlayerData> kPlayerDataTuning{"PlayerData"};
+inline constexpr TuningSection<BoundsData> kBoundsDataTuning{"BoundsData"};
+inline constexpr TuningSection<MoveController> kMoveControllerTuning{"MoveController"};
+inline constexpr TuningSection<PlayerSword> kPlayerSwordTuning{"PlayerSword"};
+inline constexpr TuningSection<Ak> kAkTuning{"Ak"};
+inline constexpr TuningSection<Bullet> kBulletTuning{"Bullet"};
+inline constexpr TuningSection<StandInShooting> kStandInShootingTuning{"StandInShooting"};
 inline constexpr TuningSection<SaberBoss> kSaberBossTuning{"SaberBoss"};
 inline constexpr TuningSection<QuicktimeUI> kQuicktimeUITuning{"QuicktimeUI"};
 inline constexpr TuningSection<SlowMotionVignette> kSlowMotionVignetteTuning{"SlowMotionVignette"};
@@ -75,7 +93,8 @@ inline constexpr std::tuple kTuningSections{
     kGameManagerTuning,    kLevelLoaderTuning,  kPlayerManagerTuning, kPlayerRigTuning,
     kWayPointMovementTuning, kCameraFollowTuning, kCameraShakeTuning,  kCameraRigTuning,
     kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
-    kUserInputTrackerTuning, kSwordTuning,
+    kUserInputTrackerTuning, kSwordTuning, kPlayerDataTuning, kBoundsDataTuning, kMoveControllerTuning,
+    kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kStandInShootingTuning,
     kSaberBossTuning, kQuicktimeUITuning, kSlowMotionVignetteTuning,
 };
 
@@ -104,6 +123,10 @@ class Tuning {
  private:
   const engine::Json* file_ = nullptr;
 };
+
+// The world's checked tuning.json from the resource cache, for templates made during play
+// (pooled copies, enemies); without the file every component keeps its defaults.
+Tuning PlayTuning(engine::World& world);
 
 // Every section with its fields, for docs/data.md.
 struct SectionDocs {

@@ -1,8 +1,8 @@
 #pragma once
-// Where the mix goes. A device either pulls from its own thread (the sound card, through SDL)
-// or is handed the real seconds of every frame and mixes them on the game thread: the null
-// device throws them away (headless runs and tests hear nothing, yet voices start and end on
-// the same clock), the capture device writes them to a WAV file.
+// Where the mix goes. Every device is handed the real seconds of every frame and mixes them on
+// the game thread, so voices start and end on the engine's clock whatever the device: the null
+// device throws them away (headless runs and tests hear nothing), the capture device writes
+// them to a WAV file, the sound card queues them to SDL.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -19,11 +19,9 @@ class AudioDevice {
   virtual std::string name() const = 0;
   // Frames per second it plays; the mixer renders at this rate.
   virtual int sampleRate() const = 0;
-  // A device with a thread of its own starts pulling here, once the audio system has set the
-  // mixer to its rate.
+  // Starts playing, once the audio system has set the mixer to its rate.
   virtual void Start() {}
-  // Called once a frame with the frame's real seconds; devices with a thread of their own
-  // ignore it.
+  // Called once a frame with the frame's real seconds.
   virtual void Advance(Mixer& /*mixer*/, double /*realSeconds*/) {}
 };
 
@@ -67,10 +65,9 @@ class WavCaptureDevice : public NullAudioDevice {
   int64_t frames_ = 0;
 };
 
-// The default output of the sound card through SDL2, rendering from SDL's audio thread once
-// started; null when there is no device or SDL cannot open one (one warning line says why).
-// The mixer must outlive the device. Defined in the SDL backend (engine_platform_sdl); the windowed runner
-// installs it into its world's AudioSystem.
-std::unique_ptr<AudioDevice> OpenSdlAudioDevice(Mixer& mixer);
+// The default output of the sound card through SDL2, fed from the game thread; null when there
+// is no device or SDL cannot open one (one warning line says why). Defined in the SDL backend
+// (engine_platform_sdl); the windowed runner installs it into its world's AudioSystem.
+std::unique_ptr<AudioDevice> OpenSdlAudioDevice();
 
 }  // namespace engine

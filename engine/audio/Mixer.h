@@ -1,12 +1,12 @@
 #pragma once
 // Mixer: a fixed set of voices, each playing one clip, mixed to interleaved stereo float.
 //
-// Two threads meet here. The game thread starts, changes and stops voices; the output device
-// calls Render from its own thread (the null and capture devices call it on the game thread).
-// They share one small table of requests behind a mutex: the game thread holds it for a few
-// field writes, Render only tries it (once to read the requests, once to report the voices
-// that ended) and never waits: while the game holds it, Render keeps the requests it read
-// last time. Render allocates nothing.
+// Two threads may meet here. The game thread starts, changes and stops voices; a device may
+// call Render from its own thread (ours all call it on the game thread, so that voices end on
+// the engine's clock: see AudioDevice.h). They share one small table of requests behind a
+// mutex: the game thread holds it for a few field writes, Render only tries it (once to read
+// the requests, once to report the voices that ended) and never waits: while the game holds
+// it, Render keeps the requests it read last time. Render allocates nothing.
 //
 // Lifetime: a VoiceHandle names one playing of a clip. Once that playing ends, is stopped or
 // loses its voice to a newer sound, the handle reads as not playing and changes made through

@@ -14,11 +14,14 @@
 //   OnDestroy  when it is destroyed (deferred to the end of the frame).
 //   OnCollisionBegin / OnTriggerBegin/Stay/End  after each physics step (physics system).
 //   OnPostRender  on the camera's object, after the scene is drawn (render system).
-//   OnApplicationResume  when the application comes back to the foreground.
+//   OnApplicationResume  when the application comes back to the foreground: at the input
+//              sample of the next frame (a resume is an input event, so recordings keep it).
 //
 // Frame order (World::Frame). Components run in creation order within each phase; engine
 // systems (WorldSystem) in the order of their number in system_order below, lower first.
-//   1. input sample      ScriptedInput plays the script; then the frame's touches and keys are set
+//   1. input sample      ScriptedInput plays the script; the input observer (a recorder) sees
+//                        the frame's raw events; then the frame's touches and keys are set, and
+//                        OnApplicationResume runs when the platform reported a resume
 //   2. pending Starts
 //   3. physics steps     as many 0.02 s steps as the game time owes, each: PhysicsTick, then
 //                        PhysicsWorld (push written poses, step, write back, contact events)

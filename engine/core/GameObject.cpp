@@ -1,5 +1,8 @@
 #include "engine/core/GameObject.h"
 
+#include <algorithm>
+#include <array>
+
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 
@@ -31,8 +34,18 @@ void GameObject::RefreshHierarchyActive() {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   world_.ObjectActivationChanged(*this);
-  // Copy: an OnEnable may re-parent or create children.
-  auto kids = transform_.children();
+  // Copy: an OnEnable may re-parent or create children. A few are copied on the stack, so a
+  // pooled copy with children comes and goes without allocating.
+  const std::vector<Transform*>& live = transform_.children();
+  constexpr size_t kOnStack = 16;
+  if (live.size() <= kOnStack) {
+    std::array<Transform*, kOnStack> kids;
+    const size_t n = live.size();
+    std::copy(live.begin(), live.end(), kids.begin());
+    for (size_t i = 0; i < n; ++i) kids[i]->gameObject().RefreshHierarchyActive();
+    return;
+  }
+  auto kids = live;
   for (Transform* c : kids) c->gameObject().RefreshHierarchyActive();
 }
 

@@ -20,6 +20,9 @@ class GameObject : public Object {
   ~GameObject() override;
 
   const std::string& name() const { return name_; }
+  // Counts the objects made in this world, from 1. Unlike instanceId (process-wide) it is the
+  // same for the same run, so traces may name an object by it.
+  uint64_t serial() const { return serial_; }
   void SetName(std::string n) { name_ = std::move(n); }
   const std::string& tag() const { return tag_; }
   void SetTag(std::string t) { tag_ = std::move(t); }
@@ -59,6 +62,7 @@ class GameObject : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
  private:
+  uint64_t serial_ = 0;
   friend class World;
   friend class Transform;
   friend class Component;

@@ -28,10 +28,10 @@ Key KeyFromName(std::string_view name) {
 
 std::string_view KeyName(Key key) { return kKeyNames[static_cast<size_t>(key)]; }
 
-void InputState::QueueFingerDown(int id, Vector2 pos) { queue_.push_back({EventKind::Down, id, pos, Key::None}); }
-void InputState::QueueFingerMove(int id, Vector2 pos) { queue_.push_back({EventKind::Move, id, pos, Key::None}); }
-void InputState::QueueFingerUp(int id, Vector2 pos) { queue_.push_back({EventKind::Up, id, pos, Key::None}); }
-void InputState::QueueFingerCancel(int id) { queue_.push_back({EventKind::Cancel, id, {}, Key::None}); }
+void InputState::QueueFingerDown(int id, Vector2 pos) { queue_.push_back({EventKind::FingerDown, id, pos, Key::None}); }
+void InputState::QueueFingerMove(int id, Vector2 pos) { queue_.push_back({EventKind::FingerMove, id, pos, Key::None}); }
+void InputState::QueueFingerUp(int id, Vector2 pos) { queue_.push_back({EventKind::FingerUp, id, pos, Key::None}); }
+void InputState::QueueFingerCancel(int id) { queue_.push_back({EventKind::FingerCancel, id, {}, Key::None}); }
 void InputState::QueueCancelAllFingers() {
   for (const Finger& f : fingers_)
     if (f.phase != TouchPhase::Ended && f.phase != TouchPhase::Canceled) QueueFingerCancel(f.id);
@@ -61,19 +61,23 @@ void InputState::BeginFrame(double now) {
                                 [](const Finger& f) { return f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled; }),
                  fingers_.end());
 
+  if (observer_) observer_->OnInputSampled(queue_);
+  resumed_ = false;
+
   // Each finger and key changes phase at most once a frame; later events wait for the next.
-  std::vector<Event> events;
+  // The lists are members, cleared each frame, so sampling allocates nothing once warm.
+  std::vector<Event>& events = frameEvents_;
+  events.clear();
   events.swap(carry_);
   events.insert(events.end(), queue_.begin(), queue_.end());
   queue_.clear();
-  struct Seen {
-    int id;
-    bool changed;  // began, ended or cancelled this frame
-  };
-  std::vector<Seen> seen;
-  std::vector<Vector2> previous;
+  std::vector<Seen>& seen = seen_;
+  seen.clear();
+  std::vector<Vector2>& previous = previous_;
+  previous.clear();
   for (const Finger& f : fingers_) previous.push_back(f.position);
-  std::vector<Key> keyChanged;
+  std::vector<Key>& keyChanged = keyChanged_;
+  keyChanged.clear();
   auto changedThisFrame = [&](int id) {
     for (const Seen& s : seen)
       if (s.id == id) return s.changed;
@@ -83,6 +87,14 @@ void InputState::BeginFrame(double now) {
   auto fingerBlocked = [&](int id) { return changedThisFrame(id); };
 
   for (const Event& e : events) {
+    if (e.kind == EventKind::Hover) {
+      hoverPosition_ = e.position;
+      continue;
+    }
+    if (e.kind == EventKind::Resume) {
+      resumed_ = true;
+      continue;
+    }
     if (e.kind == EventKind::KeyDown || e.kind == EventKind::KeyUp) {
       if (std::find(keyChanged.begin(), keyChanged.end(), e.key) != keyChanged.end()) {
         carry_.push_back(e);
@@ -105,32 +117,32 @@ void InputState::BeginFrame(double now) {
     }
     Finger* f = FindFinger(e.finger);
     switch (e.kind) {
-      case EventKind::Down:
+      case EventKind::FingerDown:
         if (f) {
-          f->position = e.pos;  // already down: a move
+          f->position = e.position;  // already down: a move
         } else {
           Finger nf;
           nf.id = e.finger;
-          nf.position = e.pos;
+          nf.position = e.position;
           nf.lastTime = now;
           nf.phase = TouchPhase::Began;
           nf.arrival = ++arrivals_;
           fingers_.push_back(nf);
-          previous.push_back(e.pos);
+          previous.push_back(e.position);
           markChanged(e.finger);
         }
         break;
-      case EventKind::Move:
-        if (f) f->position = e.pos;
+      case EventKind::FingerMove:
+        if (f) f->position = e.position;
         break;
-      case EventKind::Up:
+      case EventKind::FingerUp:
         if (f) {
-          f->position = e.pos;
+          f->position = e.position;
           f->phase = TouchPhase::Ended;
           markChanged(e.finger);
         }
         break;
-      case EventKind::Cancel:
+      case EventKind::FingerCancel:
         if (f) {
           f->phase = TouchPhase::Canceled;
           markChanged(e.finger);

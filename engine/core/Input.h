@@ -4,6 +4,7 @@
 // Positions are screen pixels, origin bottom-left, y up.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,25 @@ enum class Key : uint8_t {
 Key KeyFromName(std::string_view name);
 std::string_view KeyName(Key key);
 
+// One raw event as a backend queued it. Everything the platform tells the world between two
+// frames is one of these, so a recorder that keeps them (with the frame times) can feed a
+// later run exactly the same input.
+struct InputEvent {
+  enum class Kind : uint8_t { FingerDown, FingerMove, FingerUp, FingerCancel, KeyDown, KeyUp, Hover, Resume };
+  Kind kind = Kind::FingerDown;
+  int finger = 0;          // finger events
+  Vector2 position{0, 0};  // down, move, up, hover
+  Key key = Key::None;     // key events
+};
+
+// Sees each frame's newly queued events at the moment the frame samples them, before any of
+// them is applied. The span lives only for the call.
+class InputObserver {
+ public:
+  virtual ~InputObserver() = default;
+  virtual void OnInputSampled(std::span<const InputEvent> events) = 0;
+};
+
 class InputState {
  public:
   // --- backend side: queue raw events between frames ---
@@ -57,8 +77,13 @@ class InputState {
   void QueueKeyDown(Key key);
   void QueueKeyUp(Key key);
   // Where a hovering mouse points (no button held).
-  void SetPointerPosition(Vector2 pos) { hoverPosition_ = pos; }
+  void SetPointerPosition(Vector2 pos) { queue_.push_back({InputEvent::Kind::Hover, 0, pos, Key::None}); }
+  // The application came back to the foreground; the world runs OnApplicationResume when the
+  // next frame samples input.
+  void QueueApplicationResume() { queue_.push_back({InputEvent::Kind::Resume, 0, {0, 0}, Key::None}); }
   bool FingerIsDown(int fingerId) const;
+  // At most one; it is told of every frame's events until replaced (null: none).
+  void SetObserver(InputObserver* observer) { observer_ = observer; }
 
   // Builds this frame's records; now is real time in seconds.
   void BeginFrame(double now);
@@ -75,15 +100,11 @@ class InputState {
   bool pointerHeld() const { return pointerHeld_; }
   bool pointerPressed() const { return pointerPressed_; }    // went down this frame
   bool pointerReleased() const { return pointerReleased_; }  // went up this frame
+  bool applicationResumed() const { return resumed_; }       // a resume arrived for this frame
 
  private:
-  enum class EventKind : uint8_t { Down, Move, Up, Cancel, KeyDown, KeyUp };
-  struct Event {
-    EventKind kind;
-    int finger;
-    Vector2 pos;
-    Key key;
-  };
+  using Event = InputEvent;
+  using EventKind = InputEvent::Kind;
   struct Finger {
     int id = 0;
     Vector2 position{0, 0};
@@ -98,6 +119,15 @@ class InputState {
   Finger* FindFinger(int id);
 
   std::vector<Event> queue_, carry_;
+  // BeginFrame's working lists, kept for their storage.
+  struct Seen {
+    int id;
+    bool changed;  // began, ended or cancelled this frame
+  };
+  std::vector<Event> frameEvents_;
+  std::vector<Seen> seen_;
+  std::vector<Vector2> previous_;
+  std::vector<Key> keyChanged_;
   std::vector<Finger> fingers_;  // in order of arrival
   std::vector<Touch> touches_;
   std::array<KeyState, static_cast<size_t>(Key::Count)> keys_{};
@@ -105,6 +135,8 @@ class InputState {
   Vector2 pointerPosition_{0, 0};
   Vector2 hoverPosition_{0, 0};
   bool pointerHeld_ = false, pointerPressed_ = false, pointerReleased_ = false;
+  bool resumed_ = false;
+  InputObserver* observer_ = nullptr;
 };
 
 // Static view of the current world's input.

@@ -15,6 +15,10 @@ class Debug {
   static void LogError(std::string_view tag, std::string_view text);
   // Logs only the first time this key is seen in the current world.
   static void LogWarningOnce(std::string_view key, std::string_view tag, std::string_view text);
+  // A line about this machine rather than the game (its sound card, its graphics driver),
+  // "tag: text": traced with "host": true, so that comparing runs made on other machines or
+  // backends (a windowed run and its headless replay) can leave it out.
+  static void LogHost(LogLevel level, std::string_view tag, std::string_view text);
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@ struct Clock {
   double fixedTime = 0;     // game seconds simulated by physics steps
   float deltaTime = 0;      // this frame's game seconds (capped, scaled)
   float unscaledDeltaTime = 0;
+  double realDeltaTime = 0;  // this frame's real seconds exactly as World::Frame was given them
   float timeScale = 1;
   float fixedDeltaTime = 0.02f;          // one physics step, game seconds
   float maximumDeltaTime = 1.0f / 3.0f;  // cap on one frame's real seconds before scaling

@@ -33,6 +33,7 @@ World::~World() {
 GameObject* World::CreateObject(std::string name, Transform* parent) {
   auto go = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* raw = go.get();
+  raw->serial_ = ++objectSerial_;
   objects_.push_back(std::move(go));
   if (buildDepth_ > 0) {
     raw->buildPending_ = true;
@@ -307,6 +308,10 @@ void World::RemoveFromList(std::vector<Component*>& list, Component* c) {
 }
 
 void World::FlushStarts() {
+  // Room in the phase lists for every component that exists, so that a pooled copy starting at
+  // its first activation, mid-fight, never grows them. Made here, where the lists may change.
+  for (auto* list : {&tickList_, &lateTickList_, &physicsTickList_})
+    if (list->capacity() < allComponents_.size()) list->reserve(allComponents_.capacity());
   while (!pendingStart_.empty()) {
     startBatch_.clear();
     startBatch_.swap(pendingStart_);
@@ -349,6 +354,7 @@ void World::Frame(double realDt) {
   if (realDt < 0) realDt = 0;
   clock_.frameCount++;
   clock_.unscaledDeltaTime = static_cast<float>(realDt);
+  clock_.realDeltaTime = realDt;
   clock_.unscaledTime += realDt;
   const double scaled = std::min(realDt, static_cast<double>(clock_.maximumDeltaTime)) * clock_.timeScale;
   const float dt = static_cast<float>(scaled);
@@ -357,6 +363,7 @@ void World::Frame(double realDt) {
 
   ForEachSystem([&](WorldSystem& s) { s.OnInputSample(); });
   input_.BeginFrame(clock_.unscaledTime);
+  if (input_.applicationResumed()) ApplicationResumed();
 
   FlushStarts();
 
@@ -453,11 +460,12 @@ void World::AddSystem(std::type_index t, std::unique_ptr<WorldSystem> s) {
   systems_.insert(pos, std::move(s));
 }
 
-void World::WriteLog(LogLevel level, std::string_view text) {
+void World::WriteLog(LogLevel level, std::string_view text, bool host) {
   if (trace_.enabled()) {
     Json f{{"text", std::string(text)}};
     if (level == LogLevel::Warning) f["level"] = "warning";
     if (level == LogLevel::Error) f["level"] = "error";
+    if (host) f["host"] = true;
     trace_.Emit("log", f);
   }
   bool print = !options_.quiet && (level != LogLevel::Info || options_.echoLog);

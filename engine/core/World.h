@@ -175,7 +175,7 @@ class World {
   }
 
   // Log plumbing used by Debug.
-  void WriteLog(LogLevel level, std::string_view text);
+  void WriteLog(LogLevel level, std::string_view text, bool host = false);
   bool LogOnceKey(std::string_view key);
 
   // --- internals for Component ---
@@ -247,6 +247,7 @@ class World {
   std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
   std::unordered_map<std::type_index, void*> services_;
   std::set<std::string, std::less<>> logOnceKeys_;
+  uint64_t objectSerial_ = 0;  // GameObject::serial
 
   std::function<void(World&)> sceneBuilder_;
   bool reloadRequested_ = false;

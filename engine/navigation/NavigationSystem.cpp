@@ -1,5 +1,7 @@
 #include "engine/navigation/NavigationSystem.h"
 
+#include <chrono>
+
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -314,7 +316,9 @@ void NavigationSystem::UpdateAgents(float dt) {
     }
   }
 
+  const auto started = std::chrono::steady_clock::now();
   crowd->update(dt, nullptr);
+  crowdSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   for (NavMeshAgent* a : agents_) {
     if (a->crowdIndex_ < 0) continue;

@@ -50,6 +50,9 @@ class NavigationSystem : public WorldSystem {
 
   // Raw access for benchmarks and tools; null when there is no mesh.
   dtCrowd* crowd() const;
+  // Wall-clock seconds spent inside Detour's crowd update since the system was made (for
+  // benchmarks that separate the engine's own work from the library's).
+  double crowdSeconds() const { return crowdSeconds_; }
   dtNavMesh* navMesh() const;
   dtNavMeshQuery* query() const;
   int agentCount() const { return static_cast<int>(agents_.size()); }
@@ -73,6 +76,7 @@ class NavigationSystem : public WorldSystem {
   void RecreateCrowd(int capacity);
 
   World& world_;
+  double crowdSeconds_ = 0;
   NavMeshBuildSettings settings_;
   std::unique_ptr<Impl> impl_;
   std::vector<NavMeshAgent*> agents_;        // enabled agents, registration order

@@ -15,6 +15,9 @@ void Collider::OnEnable() { world().System<PhysicsWorld>().AddCollider(*this); }
 void Collider::OnDisable() {
   if (auto* pw = world().FindSystem<PhysicsWorld>()) pw->RemoveCollider(*this);
 }
+void Collider::OnDestroy() {
+  if (auto* pw = world().FindSystem<PhysicsWorld>()) pw->ForgetCollider(*this);
+}
 
 void Collider::SetIsTrigger(bool on) {
   if (isTrigger_ == on) return;

@@ -61,6 +61,7 @@ class Collider : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  protected:
   // Local shape parameters (kind, center, size...), world fields left empty.
@@ -73,7 +74,8 @@ class Collider : public Component {
   friend class physics_detail::ContactTracker;  // reads whether a collider is still in the world
   friend struct physics_detail::ShapeBuilder;   // reads the local shape
   bool isTrigger_ = false;
-  physics_detail::ColliderState* state_ = nullptr;  // owned by the PhysicsWorld while enabled
+  // Owned by the PhysicsWorld while enabled, and while parked (its object inactive).
+  physics_detail::ColliderState* state_ = nullptr;
 };
 
 }  // namespace engine

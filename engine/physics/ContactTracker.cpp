@@ -30,6 +30,19 @@ GameObject* AttachedBodyObject(const Collider& c) {
 
 }  // namespace
 
+void ContactTracker::Reserve(size_t colliders) {
+  // Two touching partners a collider and four points a pair, generously.
+  const size_t pairs = 2 * colliders;
+  if (active_.capacity() >= pairs) return;
+  active_.reserve(pairs);
+  current_.reserve(pairs);
+  touches_.reserve(pairs);
+  order_.reserve(pairs);
+  events_.reserve(2 * pairs);
+  contacts_.reserve(4 * pairs);
+  collision_.contacts.reserve(8 * MANIFOLD_CACHE_SIZE);  // a pair's points over a few manifolds
+}
+
 void ContactTracker::Update(btCollisionDispatcher& dispatcher) {
   Gather(dispatcher);
   SortTouches();
@@ -67,7 +80,9 @@ void ContactTracker::Gather(btCollisionDispatcher& dispatcher) {
     ColliderState* c1 = nullptr;
     for (int k = 0; k < n; ++k) {
       const btManifoldPoint& pt = mf->getContactPoint(k);
-      if (pt.getDistance() > kTouchDistance) continue;
+      // Touching, or pushed on by the solver this step: a fast body stopped by its swept or
+      // speculative contact just short of the surface has met it as surely.
+      if (pt.getDistance() > kTouchDistance && pt.m_appliedImpulse <= 0) continue;
       if (perPoint || !c0) {
         c0 = Resolve(o0, pt.m_index0);
         c1 = Resolve(o1, pt.m_index1);
@@ -174,8 +189,7 @@ void ContactTracker::Add(EventKind k, const Pair& p) {
   e.contactCount = static_cast<uint32_t>(contacts_.size()) - e.firstContact;
 }
 
-std::vector<Event> ContactTracker::EndPairsOf(const ColliderState& cs) {
-  std::vector<Event> ends;
+void ContactTracker::EndPairsOf(const ColliderState& cs, std::vector<Event>& ends) {
   for (auto it = active_.begin(); it != active_.end();) {
     if (it->a == &cs || it->b == &cs) {
       if (it->trigger) {
@@ -188,7 +202,6 @@ std::vector<Event> ContactTracker::EndPairsOf(const ColliderState& cs) {
       ++it;
     }
   }
-  return ends;
 }
 
 void ContactTracker::Deliver(const std::vector<Event>& events) const {
@@ -205,7 +218,7 @@ void ContactTracker::Deliver(const std::vector<Event>& events) const {
         Collider* other = side == 0 ? e.b.get() : e.a.get();
         if (!self || !other) return;
         // A collider that left the world mid-delivery has had its pairs ended already.
-        if (e.kind != EventKind::TriggerEnd && (!self->state_ || !other->state_)) return;
+        if (e.kind != EventKind::TriggerEnd && (!InWorld(self->state_) || !InWorld(other->state_))) return;
         GameObject* bodyObj = e.attachedBodiesNow ? AttachedBodyObject(*self)
                                                   : (side == 0 ? e.bodyA.get() : e.bodyB.get());
         perSide(side, *self, *other, &self->gameObject());
@@ -215,13 +228,14 @@ void ContactTracker::Deliver(const std::vector<Event>& events) const {
     switch (e.kind) {
       case EventKind::CollisionBegin:
         sides([&](int side, Collider& self, Collider& other, GameObject* target) {
-          Collision c;
+          // Collisions are delivered only after a step, never inside a handler's own delivery.
+          Collision& c = collision_;
           c.gameObject = &other.gameObject();
           c.collider = &other;
           c.rigidbody = other.attachedRigidbody();
           c.thisCollider = &self;
           c.relativeVelocity = side == 0 ? e.velA - e.velB : e.velB - e.velA;
-          c.contacts.reserve(e.contactCount);
+          c.contacts.clear();
           for (uint32_t k = e.firstContact; k < e.firstContact + e.contactCount; ++k) {
             const Contact& ct = contacts_[k];
             c.contacts.push_back(side == 0 ? ContactPoint{ct.onB, ct.normalOnA, ct.separation}

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsState.h"
 
 namespace engine::physics_detail {
@@ -72,13 +73,16 @@ class ContactTracker {
   // After a step: this step's touching pairs against the last step's, every event delivered.
   void Update(btCollisionDispatcher& dispatcher);
   // The collider leaves the world: its pairs are forgotten now, and the trigger ends that are
-  // due are returned, to be delivered once the world has let the collider go.
-  std::vector<Event> EndPairsOf(const ColliderState& cs);
+  // due are added to `ends`, to be delivered once the world has let the collider go.
+  void EndPairsOf(const ColliderState& cs, std::vector<Event>& ends);
   // Sends events to the components of each side's objects. Handlers may disable, destroy or
   // deactivate anything; each call re-checks what it reaches.
   void Deliver(const std::vector<Event>& events) const;
   // Scene unload: nothing touches any more.
   void Clear() { active_.clear(); }
+  // Keeps room for the pairs of this many colliders, so that a busier step than any before
+  // (every pooled bullet in flight) does not grow the lists.
+  void Reserve(size_t colliders);
 
  private:
   void Gather(btCollisionDispatcher& dispatcher);
@@ -93,6 +97,7 @@ class ContactTracker {
   std::vector<OrderKey> order_;  // also the last step's order, where sorting starts from
   std::vector<Event> events_;
   std::vector<Contact> contacts_;
+  mutable Collision collision_;  // what a collision handler is given, its contact list reused
 };
 
 }  // namespace engine::physics_detail

@@ -29,6 +29,11 @@ struct BodyState {
   uint32_t version = ~0u;              // transform version last pushed or written back
   bool dirty = true;                   // shape, mass or flags need a rebuild
   bool inWorld = false;
+  // Parked: its object is inactive. The Bullet body stays in the world, frozen and filtered out
+  // of every pair and query, so that waking it again (a pooled copy) allocates nothing.
+  bool parked = false;
+  bool filteredOut = false;  // the park is applied to the Bullet body
+  int filterGroup = 0, filterMask = 0;  // what the body collides with when not parked
   Vector3 pendingForce{0, 0, 0}, pendingTorque{0, 0, 0}, pendingAngularImpulse{0, 0, 0};
   bool hasPending = false;
   Vector3 stepVelocity{0, 0, 0};  // velocity at the start of the step, for contact reports
@@ -48,7 +53,25 @@ struct ColliderState {
   const Mesh* mesh = nullptr;
   uint64_t meshVersion = 0;
   bool shapeDirty = true;
+  // Parked as a body is: the object is inactive, the shape kept. An own object is filtered out;
+  // a compound child stays in its body's shape while that body is parked too.
+  bool parked = false;
+  bool filteredOut = false;
+  int filterGroup = 0, filterMask = 0;
 };
+
+// The body a collider belongs to: the nearest Rigidbody on its object or an ancestor that is
+// enabled (Collider::attachedRigidbody) or, for a parked collider, parked with it.
+inline BodyState* BodyFor(const Collider& c, bool parked) {
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    for (const auto& comp : t->gameObject().components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->state_ && (parked || !rb->state_->parked))
+        return rb->state_;
+  return nullptr;
+}
+
+// A collider taking part in pairs and queries now.
+inline bool InWorld(const ColliderState* cs) { return cs && !cs->parked; }
 
 // What a Bullet object's user pointer holds.
 constexpr int kUserBody = 1;      // a BodyState

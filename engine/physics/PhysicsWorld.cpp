@@ -1,10 +1,12 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/MeshCollider.h"
@@ -47,8 +49,13 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyState>> bodies;
   std::vector<std::unique_ptr<ColliderState>> colliders;
   std::vector<ColliderState*> pendingPlacement;
+  std::vector<ColliderState*> placing;  // Sync's copy of pendingPlacement, storage kept
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed after the next rebuild
   ContactTracker contacts;
+  // Trigger ends of colliders leaving the world, one list per nesting level (a handler of an
+  // end may switch off another collider), their storage kept.
+  std::vector<std::vector<Event>> endLists;
+  size_t endDepth = 0;
   bool anyDirty = true;
 
   Impl() { world.setGravity(btVector3(0, -9.81f, 0)); }
@@ -62,8 +69,7 @@ struct PhysicsWorld::Impl {
   // ---------------------------------------------------------------- placement
 
   void Place(ColliderState& cs) {
-    Rigidbody* rb = cs.collider->attachedRigidbody();
-    cs.body = rb ? rb->state_ : nullptr;
+    cs.body = BodyFor(*cs.collider, cs.parked);
     if (cs.shapeDirty || !cs.shape) {
       if (cs.shape) retiredShapes.push_back(std::move(cs.shape));
       cs.shape = ShapeBuilder::Make(cs);
@@ -92,12 +98,15 @@ struct PhysicsWorld::Impl {
     if (cs.collider->isTrigger()) {
       o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
       o.forceActivationState(DISABLE_DEACTIVATION);
-      world.addCollisionObject(&o, kTriggerGroup, btBroadphaseProxy::AllFilter);
+      cs.filterGroup = kTriggerGroup;
+      cs.filterMask = btBroadphaseProxy::AllFilter;
     } else {
       o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-      world.addCollisionObject(&o, btBroadphaseProxy::StaticFilter,
-                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+      cs.filterGroup = btBroadphaseProxy::StaticFilter;
+      cs.filterMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
     }
+    world.addCollisionObject(&o, cs.filterGroup, cs.filterMask);
+    cs.filteredOut = false;
   }
 
   void Unplace(ColliderState& cs) {
@@ -136,17 +145,17 @@ struct PhysicsWorld::Impl {
     const btTransform inv = bodyPose.inverse();
     btCollisionShape* shape = &emptyShape;
     b.compound.reset();
-    std::vector<ColliderState*> withShape;
+    size_t withShape = 0;
     for (ColliderState* cs : b.solids)
-      if (cs->shape) withShape.push_back(cs);
+      if (cs->shape) ++withShape;
     // Keep children in the same order as solids so contact child indices resolve.
     bool direct = false;
-    if (withShape.size() == 1 && b.solids.size() == 1 && &withShape[0]->collider->gameObject() == &rb.gameObject() &&
-        ShapeBuilder::CenterOf(*withShape[0]) == vec3::zero) {
-      shape = withShape[0]->shape.get();
+    if (withShape == 1 && b.solids.size() == 1 && &b.solids[0]->collider->gameObject() == &rb.gameObject() &&
+        ShapeBuilder::CenterOf(*b.solids[0]) == vec3::zero) {
+      shape = b.solids[0]->shape.get();
       direct = true;
     }
-    if (!direct && !withShape.empty()) {
+    if (!direct && withShape > 0) {
       b.compound = std::make_unique<btCompoundShape>(b.solids.size() > 8);
       // Solids without a shape get an empty child so indices still line up.
       for (ColliderState* cs : b.solids) {
@@ -193,17 +202,138 @@ struct PhysicsWorld::Impl {
       body.setLinearVelocity(Bt(rb.velocity()));
       body.setAngularVelocity(Bt(rb.angularVelocity()));
     }
+    SetContinuous(body, shape, rb.fastBody() && !kinematic);
     const bool touches = shape != &emptyShape;
-    if (kinematic)
-      world.addRigidBody(&body, btBroadphaseProxy::KinematicFilter,
-                         touches ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter : 0);
-    else
-      world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, touches ? btBroadphaseProxy::AllFilter : 0);
+    if (kinematic) {
+      b.filterGroup = btBroadphaseProxy::KinematicFilter;
+      b.filterMask = touches ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter : 0;
+    } else {
+      b.filterGroup = btBroadphaseProxy::DefaultFilter;
+      b.filterMask = touches ? btBroadphaseProxy::AllFilter : 0;
+    }
+    world.addRigidBody(&body, b.filterGroup, b.filterMask);
+    b.filteredOut = false;
     if (!rb.useGravity()) body.setGravity(btVector3(0, 0, 0));
     b.inWorld = true;
     b.dirty = false;
     b.version = t.version();
     for (ColliderState* cs : b.solids) cs->version = cs->collider->transform().version();
+  }
+
+  // Swept-sphere continuous collision: past a step's motion of the shape's thinnest half-extent,
+  // the body is swept with a sphere of 0.8 of it, so it stops a little inside what it meets,
+  // where the next step's contact is reported, rather than short of the surface.
+  static void SetContinuous(btRigidBody& body, btCollisionShape* shape, bool on) {
+    btScalar thinnest = 0;
+    if (on) {
+      btVector3 lo, hi;
+      shape->getAabb(btTransform::getIdentity(), lo, hi);
+      const btVector3 half = (hi - lo) * 0.5f;
+      thinnest = std::min({half.x(), half.y(), half.z()});
+    }
+    body.setCcdMotionThreshold(thinnest);
+    body.setCcdSweptSphereRadius(thinnest * 0.8f);
+  }
+
+  // ---------------------------------------------------------------- parking
+
+  // Out of every pair and query; a body also stops moving.
+  void FilterOut(btCollisionObject& o) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!proxy) return;
+    proxy->m_collisionFilterGroup = 0;
+    proxy->m_collisionFilterMask = 0;
+    // Removed, not only cleaned: a cleaned pair would get a new algorithm at the next step.
+    world.getBroadphase()->getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+  }
+  void FilterIn(btCollisionObject& o, int group, int mask) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!proxy) return;
+    proxy->m_collisionFilterGroup = group;
+    proxy->m_collisionFilterMask = mask;
+  }
+
+  void Park(BodyState& b) {
+    btRigidBody& body = *b.body;
+    FilterOut(body);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.clearForces();
+    body.forceActivationState(DISABLE_SIMULATION);
+    b.filteredOut = true;
+  }
+
+  // Back as it was, at the pose and velocities its object has now.
+  void Unpark(BodyState& b) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    const Transform& t = rb.transform();
+    const btTransform pose = Pose(t.position(), t.rotation());
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    body.clearForces();
+    const bool kinematic = rb.isKinematic();
+    body.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    body.setDeactivationTime(0);
+    body.setLinearVelocity(kinematic ? btVector3(0, 0, 0) : Bt(rb.velocity()));
+    body.setAngularVelocity(kinematic ? btVector3(0, 0, 0) : Bt(rb.angularVelocity()));
+    FilterIn(body, b.filterGroup, b.filterMask);
+    world.updateSingleAabb(&body);
+    b.filteredOut = false;
+    b.version = t.version();
+    for (ColliderState* cs : b.solids) cs->version = cs->collider->transform().version();
+  }
+
+  // A body can come back as it was unless something it is made of changed while parked.
+  static bool Unchanged(const BodyState& b) {
+    if (b.dirty) return false;
+    for (const ColliderState* cs : b.solids)
+      if (cs->parked || cs->shapeDirty || cs->collider->transform().lossyScale() != cs->scale) return false;
+    return true;
+  }
+
+  // Before placement: a collider parked on its own (its child object went inactive) leaves the
+  // shape of a body that stays, or of one gone since; an active one leaves a parked body's shape
+  // (its body component was disabled while parked) to be placed anew.
+  void SettleSolids() {
+    for (auto& cp : colliders) {
+      ColliderState& cs = *cp;
+      if (!cs.inCompound) continue;
+      if (cs.parked && (!cs.body || !cs.body->parked)) Unplace(cs);
+      else if (!cs.parked && cs.body && cs.body->parked) QueuePlacement(cs);
+    }
+  }
+
+  // After placement: parks and unparks bodies; one that changed while parked is rebuilt.
+  void SettleBodies() {
+    for (auto& bp : bodies) {
+      BodyState& b = *bp;
+      if (!b.inWorld || b.parked == b.filteredOut) continue;
+      if (b.parked) Park(b);
+      else if (Unchanged(b)) Unpark(b);
+      else b.dirty = true;
+    }
+  }
+
+  // After rebuilding: bodies parked before they were ever built (pooled copies) are built once
+  // and parked; colliders with their own object are filtered out or back in.
+  void SettleRest() {
+    for (auto& b : bodies)
+      if (b->parked && !b->filteredOut) Park(*b);
+    for (auto& cp : colliders) {
+      ColliderState& cs = *cp;
+      if (!cs.placed || cs.inCompound || !cs.object || cs.parked == cs.filteredOut) continue;
+      if (cs.parked) {
+        FilterOut(*cs.object);
+        cs.filteredOut = true;
+      } else {
+        FilterIn(*cs.object, cs.filterGroup, cs.filterMask);
+        cs.object->setWorldTransform(ShapePose(*cs.collider, ShapeBuilder::CenterOf(cs)));
+        world.updateSingleAabb(cs.object.get());
+        cs.filteredOut = false;
+        cs.version = cs.collider->transform().version();
+      }
+    }
   }
 
   // ---------------------------------------------------------------- sync before a step or query
@@ -216,15 +346,19 @@ struct PhysicsWorld::Impl {
   void Sync() {
     if (anyDirty) {
       anyDirty = false;
-      std::vector<ColliderState*> todo;
-      todo.swap(pendingPlacement);
-      for (ColliderState* cs : todo) Place(*cs);
+      SettleSolids();
+      placing.swap(pendingPlacement);
+      for (ColliderState* cs : placing) Place(*cs);
+      placing.clear();
+      SettleBodies();
       for (auto& b : bodies)
         if (b->dirty) Rebuild(*b);
+      SettleRest();
       retiredShapes.clear();
     }
     for (auto& bp : bodies) {
       BodyState& b = *bp;
+      if (b.parked) continue;
       Transform& t = b.rb->transform();
       bool childMoved = false;
       for (ColliderState* cs : b.solids)
@@ -249,7 +383,7 @@ struct PhysicsWorld::Impl {
     }
     for (auto& cp : colliders) {
       ColliderState& cs = *cp;
-      if (!cs.placed || cs.inCompound) continue;
+      if (!cs.placed || cs.inCompound || cs.parked) continue;
       Transform& t = cs.collider->transform();
       if (t.version() == cs.version) continue;
       cs.version = t.version();
@@ -269,7 +403,7 @@ struct PhysicsWorld::Impl {
     }
     for (auto& bp : bodies) {
       BodyState& b = *bp;
-      if (!b.hasPending) continue;
+      if (!b.hasPending || b.parked) continue;
       b.hasPending = false;
       if (!b.rb->isKinematic()) {
         b.body->applyCentralForce(Bt(b.pendingForce));
@@ -320,6 +454,7 @@ struct PhysicsWorld::Impl {
     for (auto& bp : bodies) {
       BodyState& b = *bp;
       Rigidbody& rb = *b.rb;
+      if (b.parked) continue;
       if (rb.isKinematic()) {
         b.stepVelocity = Vec(b.body->getLinearVelocity());
         continue;
@@ -361,7 +496,7 @@ struct PhysicsWorld::Impl {
     for (auto& cp : colliders) {
       ColliderState& cs = *cp;
       MeshCollider* mc = cs.meshCollider;
-      if (!mc || !cs.placed || !mc->sharedMesh()) continue;
+      if (!mc || !cs.placed || cs.parked || !mc->sharedMesh()) continue;
       if (mc->sharedMesh().get() != cs.mesh || mc->sharedMesh()->version() != cs.meshVersion) {
         cs.shapeDirty = true;
         QueuePlacement(cs);
@@ -372,7 +507,8 @@ struct PhysicsWorld::Impl {
 
 // ---------------------------------------------------------------- PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world), impl_((UseRecycledBulletMemory(), std::make_unique<Impl>())) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 Vector3 PhysicsWorld::gravity() const { return Vec(impl_->world.getGravity()); }
@@ -383,9 +519,26 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
     if (b->inWorld && !b->rb->useGravity()) b->body->setGravity(btVector3(0, 0, 0));
 }
 
+namespace {
+
+// Deactivating the object (not disabling the component, nor destroying it) parks.
+bool ObjectWentInactive(const Component& c) {
+  return !c.gameObject().activeInHierarchy() && !c.gameObject().destroyPending();
+}
+
+}  // namespace
+
 void PhysicsWorld::AddCollider(Collider& c) {
-  assert(!c.state_);
+  if (ColliderState* parked = c.state_) {
+    assert(parked->parked);
+    parked->parked = false;
+    // Placed again if it left its body's shape while parked or its shape changed meanwhile.
+    if (!parked->placed || parked->shapeDirty) impl_->QueuePlacement(*parked);
+    impl_->anyDirty = true;
+    return;
+  }
   auto cs = std::make_unique<ColliderState>();
+  c.refBlock();  // made now: the contact events that will refer to it then allocate nothing
   cs->collider = &c;
   cs->id = c.instanceId();
   cs->meshCollider = dynamic_cast<MeshCollider*>(&c);
@@ -393,42 +546,83 @@ void PhysicsWorld::AddCollider(Collider& c) {
   impl_->pendingPlacement.push_back(cs.get());
   impl_->anyDirty = true;
   impl_->colliders.push_back(std::move(cs));
+  impl_->contacts.Reserve(impl_->colliders.size());
+  if (impl_->pendingPlacement.capacity() > impl_->placing.capacity())
+    impl_->placing.reserve(impl_->pendingPlacement.capacity());
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
   ColliderState* cs = c.state_;
   if (!cs) return;
   Impl& m = *impl_;
+  if (m.endLists.size() <= m.endDepth) m.endLists.emplace_back().reserve(8);
+  std::vector<Event>& ends = m.endLists[m.endDepth];
   // Pairs with this collider end now, while both sides still exist.
-  const std::vector<Event> ends = m.contacts.EndPairsOf(*cs);
-  m.Unplace(*cs);
-  c.state_ = nullptr;
-  auto pos = std::find_if(m.colliders.begin(), m.colliders.end(), [&](auto& p) { return p.get() == cs; });
+  m.contacts.EndPairsOf(*cs, ends);
+  if (ObjectWentInactive(c)) {
+    cs->parked = true;
+    m.anyDirty = true;
+  } else {
+    Forget(*cs);
+  }
+  ++m.endDepth;
+  m.contacts.Deliver(ends);
+  --m.endDepth;
+  ends.clear();
+}
+
+void PhysicsWorld::ForgetCollider(Collider& c) {
+  if (c.state_) Forget(*c.state_);
+}
+
+void PhysicsWorld::Forget(ColliderState& cs) {
+  Impl& m = *impl_;
+  m.Unplace(cs);
+  cs.collider->state_ = nullptr;
+  auto pos = std::find_if(m.colliders.begin(), m.colliders.end(), [&](auto& p) { return p.get() == &cs; });
   if (pos->get()->shape) m.retiredShapes.push_back(std::move(pos->get()->shape));
   m.colliders.erase(pos);
   m.anyDirty = true;
-  m.contacts.Deliver(ends);
 }
 
 void PhysicsWorld::ColliderChanged(Collider& c) {
   if (!c.state_) return;
   c.state_->shapeDirty = true;
+  // A parked one is placed again only when it comes back.
+  if (c.state_->parked) return;
   impl_->QueuePlacement(*c.state_);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
-  assert(!rb.state_);
+  Impl& m = *impl_;
+  if (BodyState* parked = rb.state_) {
+    assert(parked->parked);
+    parked->parked = false;
+    m.anyDirty = true;
+    return;
+  }
   auto b = std::make_unique<BodyState>();
   b->rb = &rb;
   rb.state_ = b.get();
-  impl_->bodies.push_back(std::move(b));
-  impl_->anyDirty = true;
+  m.bodies.push_back(std::move(b));
+  m.anyDirty = true;
   // Colliders below now belong to this body (or to a nearer one).
   for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>())
-    if (c->state_) impl_->QueuePlacement(*c->state_);
+    if (c->state_ && !c->state_->parked) m.QueuePlacement(*c->state_);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+  BodyState* b = rb.state_;
+  if (!b) return;
+  if (ObjectWentInactive(rb)) {
+    b->parked = true;
+    impl_->anyDirty = true;
+    return;
+  }
+  ForgetBody(rb);
+}
+
+void PhysicsWorld::ForgetBody(Rigidbody& rb) {
   BodyState* b = rb.state_;
   if (!b) return;
   Impl& m = *impl_;
@@ -448,7 +642,8 @@ void PhysicsWorld::BodyChanged(Rigidbody& rb) {
 
 void PhysicsWorld::SetBodyVelocity(Rigidbody& rb) {
   BodyState* b = rb.state_;
-  if (!b || !b->inWorld || b->dirty || rb.isKinematic()) return;  // a rebuild takes the fields
+  // A rebuild, or the end of the park, takes the fields.
+  if (!b || !b->inWorld || b->dirty || b->parked || rb.isKinematic()) return;
   b->body->setLinearVelocity(Bt(rb.velocity()));
   b->body->setAngularVelocity(Bt(rb.angularVelocity()));
   b->body->activate(true);
@@ -456,7 +651,7 @@ void PhysicsWorld::SetBodyVelocity(Rigidbody& rb) {
 
 void PhysicsWorld::ApplyForce(Rigidbody& rb, const Vector3& force, const Vector3* position, bool impulse) {
   BodyState* b = rb.state_;
-  if (!b || rb.isKinematic()) return;
+  if (!b || b->parked || rb.isKinematic()) return;
   const Vector3 arm = position ? *position - rb.transform().position() : vec3::zero;
   if (impulse) {
     rb.velocity_ += force / rb.mass();
@@ -470,7 +665,7 @@ void PhysicsWorld::ApplyForce(Rigidbody& rb, const Vector3& force, const Vector3
 }
 
 void PhysicsWorld::WakeUp(Rigidbody& rb) {
-  if (rb.state_ && rb.state_->inWorld) rb.state_->body->activate(true);
+  if (rb.state_ && rb.state_->inWorld && !rb.state_->parked) rb.state_->body->activate(true);
 }
 
 void PhysicsWorld::OnSceneUnload() { impl_->contacts.Clear(); }
@@ -483,7 +678,9 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
   m.Sync();
   for (auto& b : m.bodies) b->stepVelocity = b->rb->velocity();
 
+  const auto started = std::chrono::steady_clock::now();
   m.world.stepSimulation(dt, 0, dt);
+  simulationSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   m.WriteBack();
   m.contacts.Update(m.dispatcher);

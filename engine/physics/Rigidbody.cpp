@@ -18,6 +18,9 @@ void Rigidbody::OnEnable() { world().System<PhysicsWorld>().AddBody(*this); }
 void Rigidbody::OnDisable() {
   if (auto* pw = world().FindSystem<PhysicsWorld>()) pw->RemoveBody(*this);
 }
+void Rigidbody::OnDestroy() {
+  if (auto* pw = world().FindSystem<PhysicsWorld>()) pw->ForgetBody(*this);
+}
 
 float Rigidbody::speed() const { return std::sqrt(glm::dot(velocity_, velocity_)); }
 
@@ -54,6 +57,12 @@ void Rigidbody::SetIsKinematic(bool on) {
 void Rigidbody::SetDrag(float d) {
   if (!std::isfinite(d)) return;
   drag_ = d < 0 ? 0 : d;
+  if (state_) world().System<PhysicsWorld>().BodyChanged(*this);
+}
+
+void Rigidbody::SetFastBody(bool on) {
+  if (fastBody_ == on) return;
+  fastBody_ = on;
   if (state_) world().System<PhysicsWorld>().BodyChanged(*this);
 }
 

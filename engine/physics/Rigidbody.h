@@ -10,8 +10,10 @@
 namespace engine {
 
 class PhysicsWorld;
+class Collider;
 namespace physics_detail {
 struct BodyState;
+BodyState* BodyFor(const Collider& c, bool parked);
 }
 
 enum class ForceMode {
@@ -47,11 +49,20 @@ class Rigidbody : public Component {
   // Bodies at rest sleep on their own; this (like any velocity or force) wakes one.
   void WakeUp();
 
+  // A fast body (a bullet, a thrown blade) is swept through each step with a sphere a little
+  // smaller than its shape's bounding sphere whenever it moves farther than that radius, so it
+  // cannot pass through a thin collider between two steps (Bullet's continuous collision).
+  // Bullet sweeps dynamic bodies made of one convex shape; on others the flag has no effect.
+  bool fastBody() const { return fastBody_; }
+  void SetFastBody(bool on);
+
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   friend class PhysicsWorld;
+  friend physics_detail::BodyState* physics_detail::BodyFor(const Collider& c, bool parked);
   float mass_ = 1;
   Vector3 velocity_{0, 0, 0};
   Vector3 angularVelocity_{0, 0, 0};
@@ -59,7 +70,9 @@ class Rigidbody : public Component {
   bool isKinematic_ = false;
   float drag_ = 0;
   float angularDrag_ = 0.05f;
-  physics_detail::BodyState* state_ = nullptr;  // owned by the PhysicsWorld while enabled
+  bool fastBody_ = false;
+  // Owned by the PhysicsWorld while enabled, and while parked (its object inactive).
+  physics_detail::BodyState* state_ = nullptr;
 };
 
 }  // namespace engine

@@ -19,7 +19,8 @@ Haptics& Haptics::Current() {
 
 void Haptics::Vibrate(int64_t ms) {
   if (ms < 0) ms = 0;
-  TraceVibrate(Json{{"ms", ms}});
+  // The fields are built only for a trace that is written: a buzz at every deflection.
+  if (World* w = World::Current(); w && w->trace().enabled()) TraceVibrate(Json{{"ms", ms}});
   if (device_ && ms > 0) device_->Rumble(ms);
 }
 

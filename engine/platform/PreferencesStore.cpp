@@ -86,6 +86,13 @@ void PreferencesStore::RemoveStaleTemporaryFiles() const {
   }
 }
 
+std::vector<std::pair<std::string, int>> PreferencesStore::Integers() const {
+  std::vector<std::pair<std::string, int>> out;
+  for (auto it = values_.begin(); it != values_.end(); ++it)
+    if (std::optional<int> v = GetInt(it.key())) out.emplace_back(it.key(), *v);
+  return out;
+}
+
 std::optional<int> PreferencesStore::GetInt(std::string_view key) const {
   auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;

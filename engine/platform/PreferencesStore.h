@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Json.h"
 
@@ -39,6 +41,8 @@ class PreferencesStore {
   std::optional<int> GetInt(std::string_view key) const;
   int GetInt(std::string_view key, int defaultValue) const { return GetInt(key).value_or(defaultValue); }
   bool HasKey(std::string_view key) const { return GetInt(key).has_value(); }
+  // Every key that GetInt reads, with its value, in the order the keys were first stored.
+  std::vector<std::pair<std::string, int>> Integers() const;
   // Each returns whether the file was written (always true in memory); on failure the value
   // is still kept for this run and the failure is logged once.
   bool SetInt(std::string_view key, int value);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/DataContract.h"
 #include "engine/core/Log.h"
@@ -12,7 +13,8 @@ namespace engine {
 
 namespace {
 
-constexpr std::string_view kActionKeys[] = {"touch", "swipe", "tap", "key", "click"};
+constexpr std::string_view kActionKeys[] = {"touch",   "swipe", "tap",   "key", "click",
+                                            "keydown", "keyup", "hover", "app"};
 
 // Throws the reason a line is wrong; caught per line in Parse.
 struct Bad {
@@ -55,7 +57,8 @@ ScriptAction ParseLine(const Json& obj) {
         throw Bad{"more than one action (\"" + std::string(actionKey) + "\" and \"" + std::string(k) + "\")"};
       actionKey = k;
     }
-  if (actionKey.empty()) throw Bad{"no action (expected one of touch, swipe, tap, key, click)"};
+  if (actionKey.empty())
+    throw Bad{"no action (expected one of touch, swipe, tap, key, click, keydown, keyup, hover, app)"};
   const Json& v = obj[std::string(actionKey)];
 
   if (actionKey == "touch") {
@@ -93,6 +96,20 @@ ScriptAction ParseLine(const Json& obj) {
     if (a.key == Key::None) throw Bad{"unknown key " + DescribeJsonValue(v)};
     a.hold = static_cast<float>(Number(obj, "hold", false));
     if (a.hold < 0) throw Bad{"\"hold\" must not be negative"};
+  } else if (actionKey == "keydown" || actionKey == "keyup") {
+    a.kind = actionKey == "keydown" ? ScriptAction::Kind::KeyDown : ScriptAction::Kind::KeyUp;
+    OnlyFields(obj, {"t", actionKey}, "");
+    if (!v.is_string()) throw Bad{"\"" + std::string(actionKey) + "\" must be a key name"};
+    a.key = KeyFromName(v.get<std::string>());
+    if (a.key == Key::None) throw Bad{"unknown key " + DescribeJsonValue(v)};
+  } else if (actionKey == "hover") {
+    a.kind = ScriptAction::Kind::Hover;
+    OnlyFields(obj, {"t", "hover"}, "");
+    a.position = Point(v, "hover");
+  } else if (actionKey == "app") {
+    a.kind = ScriptAction::Kind::Resume;
+    OnlyFields(obj, {"t", "app"}, "");
+    if (v != "resumed") throw Bad{"\"app\" must be \"resumed\""};
   } else {
     a.kind = ScriptAction::Kind::Click;
     OnlyFields(obj, {"t", "click"}, "");
@@ -106,6 +123,48 @@ ScriptAction ParseLine(const Json& obj) {
     a.finger = it->get<int>();
   }
   return a;
+}
+
+// {"dt": seconds}: the real length of the next recorded frame.
+double ParseFrameLine(const Json& obj) {
+  OnlyFields(obj, {"dt"}, " (a frame line holds only \"dt\")");
+  const double dt = Number(obj, "dt", true);
+  if (dt < 0) throw Bad{"\"dt\" must not be negative"};
+  return dt;
+}
+
+int WholeInRange(const Json& v, int lo, int hi, const std::string& what) {
+  if (!v.is_number_integer() || v.get<int64_t>() < lo || v.get<int64_t>() > hi)
+    throw Bad{what + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi)};
+  return v.get<int>();
+}
+
+// {"recording": {"seed": N, "screen": [w, h], "prefs": {...}, "version": "..."}}
+ScriptRecording ParseRecordingLine(const Json& obj) {
+  OnlyFields(obj, {"recording"}, "");
+  const Json& r = obj["recording"];
+  if (!r.is_object()) throw Bad{"\"recording\" must be an object with seed, screen and prefs"};
+  OnlyFields(r, {"seed", "screen", "prefs", "version"}, " in \"recording\"");
+  for (const char* required : {"seed", "screen", "prefs"})
+    if (!r.contains(required)) throw Bad{std::string("missing \"") + required + "\" in \"recording\""};
+  ScriptRecording rec;
+  const Json& seed = r["seed"];
+  if (!seed.is_number_unsigned()) throw Bad{"\"seed\" must be a whole number from 0 to 18446744073709551615"};
+  rec.seed = seed.get<uint64_t>();
+  const Json& screen = r["screen"];
+  if (!screen.is_array() || screen.size() != 2) throw Bad{"\"screen\" must be [width, height]"};
+  rec.screenWidth = WholeInRange(screen[0], 1, 16384, "\"screen\" width");
+  rec.screenHeight = WholeInRange(screen[1], 1, 16384, "\"screen\" height");
+  const Json& prefs = r["prefs"];
+  if (!prefs.is_object()) throw Bad{"\"prefs\" must be an object of whole numbers"};
+  for (auto it = prefs.begin(); it != prefs.end(); ++it)
+    rec.prefs.emplace_back(it.key(), WholeInRange(it.value(), std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max(), "preference " + DescribeJsonValue(it.key())));
+  if (auto v = r.find("version"); v != r.end()) {
+    if (!v->is_string()) throw Bad{"\"version\" must be text"};
+    rec.version = v->get<std::string>();
+  }
+  return rec;
 }
 
 }  // namespace
@@ -128,16 +187,28 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ScriptError
       return std::nullopt;
     }
     try {
-      ScriptAction a = ParseLine(*obj);
-      a.line = lineNo;
-      script.actions.push_back(std::move(a));
+      if (obj->is_object() && obj->contains("dt")) {
+        script.frameTimes.push_back(ParseFrameLine(*obj));
+      } else if (obj->is_object() && obj->contains("recording")) {
+        if (script.recording) throw Bad{"a second \"recording\" line"};
+        script.recording = ParseRecordingLine(*obj);
+      } else {
+        ScriptAction a = ParseLine(*obj);
+        a.line = lineNo;
+        a.frame = static_cast<int>(script.frameTimes.size());
+        script.actions.push_back(std::move(a));
+      }
     } catch (const Bad& b) {
       if (error) *error = {lineNo, b.why};
       return std::nullopt;
     }
   }
-  std::stable_sort(script.actions.begin(), script.actions.end(),
-                   [](const ScriptAction& a, const ScriptAction& b) { return a.t < b.t; });
+  if (script.byFrame())
+    std::stable_sort(script.actions.begin(), script.actions.end(),
+                     [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
+  else
+    std::stable_sort(script.actions.begin(), script.actions.end(),
+                     [](const ScriptAction& a, const ScriptAction& b) { return a.t < b.t; });
   return script;
 }
 
@@ -153,6 +224,7 @@ std::optional<InputScript> InputScript::Load(const std::string& path, ScriptErro
 
 void ScriptedInput::Play(InputScript script) {
   script_ = std::move(script);
+  startFrame_ = world_.clock().frameCount;
   next_ = 0;
   active_.clear();
 }
@@ -168,8 +240,9 @@ void ScriptedInput::OnInputSample() {
     ++kept;
   }
   active_.resize(kept);
-  while (next_ < script_.actions.size() && script_.actions[next_].t <= now + kTimeEpsilon)
-    Begin(script_.actions[next_++], now);
+  const int frame = world_.clock().frameCount - startFrame_;
+  auto due = [&](const ScriptAction& a) { return script_.byFrame() ? a.frame <= frame : a.t <= now + kTimeEpsilon; };
+  while (next_ < script_.actions.size() && due(script_.actions[next_])) Begin(script_.actions[next_++], now);
 }
 
 void ScriptedInput::Begin(const ScriptAction& a, double now) {
@@ -192,6 +265,10 @@ void ScriptedInput::Begin(const ScriptAction& a, double now) {
       in.QueueKeyDown(a.key);
       active_.push_back({a, now});
       return;
+    case ScriptAction::Kind::KeyDown: in.QueueKeyDown(a.key); return;
+    case ScriptAction::Kind::KeyUp: in.QueueKeyUp(a.key); return;
+    case ScriptAction::Kind::Hover: in.SetPointerPosition(a.position); return;
+    case ScriptAction::Kind::Resume: in.QueueApplicationResume(); return;
     case ScriptAction::Kind::Click: {
       const WidgetLocator* locator = world_.GetService<WidgetLocator>();
       std::optional<Vector2> centre = locator ? locator->ScreenCenterOf(a.object) : std::nullopt;

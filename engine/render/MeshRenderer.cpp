@@ -56,6 +56,9 @@ void Renderer::OnEnable() { world().System<RenderSystem>().Register(this); }
 void Renderer::OnDisable() {
   if (auto* rs = world().FindSystem<RenderSystem>()) rs->Unregister(this);
 }
+void Renderer::OnDestroy() {
+  if (auto* rs = world().FindSystem<RenderSystem>()) rs->Forget(this);
+}
 
 void MeshRenderer::OnEnable() {
   filter_ = GetComponent<MeshFilter>();

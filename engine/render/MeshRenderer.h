@@ -50,10 +50,13 @@ class Renderer : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
+  friend class RenderSystem;
   std::vector<std::shared_ptr<Material>> materials_;
   std::vector<bool> owned_;
+  bool counted_ = false;  // in the render system's count of existing renderers
 };
 
 class MeshRenderer : public Renderer {

@@ -18,6 +18,11 @@ void ParticleSystem::OnCreate() {
 
 void ParticleSystem::OnEnable() {
   world().System<RenderSystem>().Register(this);
+  // Room for what one cycle can hold, made when first enabled (a pool enables every copy as it
+  // fills), so that a pooled burst shown mid-fight allocates nothing.
+  size_t most = static_cast<size_t>(std::ceil(std::max(0.0f, rateOverTime) * std::max(startLifetimeMax, duration))) + 1;
+  for (const ParticleBurst& b : bursts) most += static_cast<size_t>(std::max(0, b.count));
+  particles_.reserve(std::min(most, static_cast<size_t>(std::max(0, maxParticles))));
   if (playOnEnable) Play();
 }
 
@@ -26,12 +31,18 @@ void ParticleSystem::OnDisable() {
   Stop(true);
 }
 
+void ParticleSystem::OnDestroy() {
+  if (auto* rs = world().FindSystem<RenderSystem>()) rs->Forget(this);
+}
+
 void ParticleSystem::Play() {
   playing_ = true;
   time_ = 0;
   emitCarry_ = 0;
   nextBurst_ = 0;
-  std::stable_sort(bursts.begin(), bursts.end(), [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+  // In time order; sorted once (bursts at one time emit the same particles in either order).
+  auto earlier = [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; };
+  if (!std::is_sorted(bursts.begin(), bursts.end(), earlier)) std::sort(bursts.begin(), bursts.end(), earlier);
 }
 
 void ParticleSystem::Stop(bool clear) {

@@ -75,11 +75,14 @@ class ParticleSystem : public Component {
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Tick() override;
   // One simulation step of dt game seconds (Tick calls it with the frame time).
   void Simulate(float dt);
 
  private:
+  friend class RenderSystem;
+  bool counted_ = false;  // in the render system's count of existing systems
   void EmitOne();
   std::vector<Particle> particles_;
   Rng rng_;

@@ -126,9 +126,50 @@ void AddInCreationOrder(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
-void RenderSystem::Register(Renderer* r) { AddOnce(renderers_, r); }
+// The per-frame lists are sized for every renderer and particle system that exists, enabled or
+// not (pools enable every copy once while they fill), so that no frame allocates when more of
+// them come into view than ever before.
+void RenderSystem::ReserveFrameLists() {
+  constexpr size_t kEntriesPerRenderer = 4;         // two passes of up to two submeshes
+  constexpr size_t kVerticesPerParticles = 6 * 64;  // six a particle, a burst of about 64
+  const size_t drawn = knownRenderers_ + knownParticles_;
+  if (drawn <= reservedFor_) return;
+  reservedFor_ = drawn;
+  renderers_.reserve(knownRenderers_);
+  particles_.reserve(knownParticles_);
+  gathered_.reserve(drawn);
+  entries_.reserve(kEntriesPerRenderer * drawn);
+  items_.reserve(kEntriesPerRenderer * drawn);
+  instances_.reserve(kEntriesPerRenderer * drawn);
+  particleVertices_.reserve(kVerticesPerParticles * knownParticles_);
+}
+
+namespace {
+// Counts a drawable the first time it registers (it stays counted while disabled), so the
+// frame lists are sized for every one that may be drawn; true when it is new.
+bool CountOnce(bool& counted, size_t& known) {
+  if (counted) return false;
+  counted = true;
+  ++known;
+  return true;
+}
+void Uncount(bool& counted, size_t& known) {
+  if (counted) --known;
+  counted = false;
+}
+}  // namespace
+
+void RenderSystem::Register(Renderer* r) {
+  AddOnce(renderers_, r);
+  if (CountOnce(r->counted_, knownRenderers_)) ReserveFrameLists();
+}
 void RenderSystem::Unregister(Renderer* r) { std::erase(renderers_, r); }
-void RenderSystem::Register(ParticleSystem* p) { AddOnce(particles_, p); }
+void RenderSystem::Forget(Renderer* r) { Uncount(r->counted_, knownRenderers_); }
+void RenderSystem::Register(ParticleSystem* p) {
+  AddOnce(particles_, p);
+  if (CountOnce(p->counted_, knownParticles_)) ReserveFrameLists();
+}
+void RenderSystem::Forget(ParticleSystem* p) { Uncount(p->counted_, knownParticles_); }
 void RenderSystem::Unregister(ParticleSystem* p) { std::erase(particles_, p); }
 void RenderSystem::Register(Camera* c) { AddInCreationOrder(cameras_, c); }
 void RenderSystem::Unregister(Camera* c) { std::erase(cameras_, c); }
@@ -260,7 +301,7 @@ void RenderSystem::GatherParticles(const Camera& camera) {
 void RenderSystem::MergeEntries() {
   items_.clear();
   instances_.clear();
-  instances_.reserve(entries_.size());  // spans below point into it: it must not move
+  instances_.reserve(entries_.size());  // spans below point into it: it must not move (reserved already)
   const DrawEntry* last = nullptr;
   for (const DrawEntry& e : entries_) {
     const Gathered& g = gathered_[e.gathered];

@@ -72,6 +72,9 @@ class RenderSystem : public WorldSystem {
   void Unregister(Renderer* r);
   void Register(ParticleSystem* p);
   void Unregister(ParticleSystem* p);
+  // Destroyed: no longer counted among those that may be drawn.
+  void Forget(Renderer* r);
+  void Forget(ParticleSystem* p);
   void Register(Camera* c);
   void Unregister(Camera* c);
   void Register(Light* l);
@@ -122,6 +125,7 @@ class RenderSystem : public WorldSystem {
   void GatherParticles(const Camera& camera);
   void MergeEntries();
   void TrimPool();
+  void ReserveFrameLists();
 
   World& world_;
   std::unique_ptr<GraphicsDevice> device_;
@@ -140,6 +144,10 @@ class RenderSystem : public WorldSystem {
   std::vector<DynamicVertex> particleVertices_;
   std::vector<DrawItem> items_;
   std::vector<Component*> postRender_;
+  // Renderers and particle systems that exist and have been enabled once (a pooled copy counts
+  // while inactive), and how many of them the per-frame lists are sized for.
+  size_t knownRenderers_ = 0, knownParticles_ = 0;
+  size_t reservedFor_ = 0;
   std::shared_ptr<Material> defaultMaterial_;   // for renderers without one
   std::shared_ptr<Material> particleMaterial_;  // additive soft dots
   SceneView view_;

@@ -153,8 +153,8 @@ Selectable* UiSystem::SelectableAt(Vector2 screen) {
   Graphic* g = RaycastTopmost(screen);
   if (!g) return nullptr;
   for (Transform* t = &g->transform(); t; t = t->parent())
-    for (Selectable* s : t->gameObject().GetComponents<Selectable>())
-      if (s->isActiveAndEnabled()) return s;
+    for (const auto& c : t->gameObject().components())
+      if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->isActiveAndEnabled()) return s;
   return nullptr;
 }
 

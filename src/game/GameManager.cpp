@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "src/enemies/StandInEnemy.h"
 #include "src/game/LevelReports.h"
 #include "src/presentation/SoundHub.h"
 #include "src/sword/Sword.h"
@@ -19,7 +20,8 @@ void GameManager::OnCreate() {
   // A second manager leaves the first in place but still does the rest.
   if (!instance) instance = this;
   Time::SetTimeScale(1);
-  // The enemy kinds' static Player targets are handed PlayerCharacter here once they exist.
+  // Every enemy kind's own static Player (today the stand-ins, which also take it themselves).
+  EnemyKind<StandInEnemy>::Player = PlayerCharacter;
 }
 
 void GameManager::Start() {

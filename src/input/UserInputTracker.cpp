@@ -80,8 +80,15 @@ void UserInputTracker::HandleSwipe() {
 void UserInputTracker::HandleTap() { NotifyTrackers(InputType::TapTap); }
 
 void UserInputTracker::NotifyTrackers(InputType type) {
-  world().trace().Emit("tracker", {{"input", InputTypeName(type)}});
-  // A snapshot: a tracker that unregisters while it is told leaves the others' turn intact.
-  const std::vector<ITrackerInterface*> trackers = Trackers();
+  if (world().trace().enabled()) world().trace().Emit("tracker", {{"input", InputTypeName(type)}});
+  // A snapshot: a tracker that unregisters while it is told leaves the others' turn intact. Its
+  // storage is kept (notifications come every waitTime during a swipe); a tracker told to
+  // notify again inside its turn gets a snapshot of its own.
+  std::vector<ITrackerInterface*> trackers;
+  trackers.swap(notifying_);
+  trackers.clear();
+  for (const auto& ref : trackerInterfaceList)
+    if (auto* t = dynamic_cast<ITrackerInterface*>(ref.get())) trackers.push_back(t);
   for (ITrackerInterface* t : trackers) t->CompareAction(type);
+  trackers.swap(notifying_);
 }

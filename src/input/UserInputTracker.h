@@ -54,4 +54,5 @@ class UserInputTracker : public InputBehaviour {
   HVutils::SwipeDirectionType directionType = HVutils::SwipeDirectionType::none;
   // Held as components so that a destroyed tracker is skipped, not called.
   std::vector<engine::Ref<engine::Component>> trackerInterfaceList;
+  std::vector<ITrackerInterface*> notifying_;  // NotifyTrackers' snapshot, storage kept
 };

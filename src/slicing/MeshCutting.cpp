@@ -250,7 +250,7 @@ void MeshCutting::DestroyMesh() {
   world().trace().Emit("cut", {{"object", name()},
                                {"pieces", pieces},
                                {"triangles", std::move(triangles)},
-                               {"micros", micros}});
+                               {"wall", {{"micros", micros}}}});
 }
 
 MeshCutting::PartMesh MeshCutting::GenerateMesh(const PartMesh& source, const Plane& plane, bool left) {

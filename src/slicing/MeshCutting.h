@@ -84,7 +84,8 @@ class MeshCutting : public engine::Component {
   static constexpr float kPieceLifetime = 4.0f;
 
   // Cuts this object and destroys it (at the end of the frame). Traced as {"kind":"cut",
-  // "object":NAME,"pieces":n,"triangles":[per piece],"micros":t}.
+  // "object":NAME,"pieces":n,"triangles":[per piece],"wall":{"micros":t}}; the cost is on the
+  // wall clock, so it sits apart where comparisons of runs leave it out (docs/trace.md).
   void DestroyMesh();
 
  private:

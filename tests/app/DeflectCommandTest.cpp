@@ -57,7 +57,8 @@ TEST_F(DeflectCommand, HelpListsEveryFlag) {
   Result r = Run("--help");
   EXPECT_EQ(r.code, 0);
   for (const char* flag : {"--headless", "--frames", "--dt", "--seed", "--input", "--trace", "--prefs", "--data",
-                           "--screen", "--demo", "--screenshot", "--stats", "--events", "--mute", "--sound-capture", "--watch",
+                           "--screen", "--demo", "--screenshot", "--stats", "--events", "--mute", "--sound-capture",
+                           "--record", "--digest", "--watch",
                            "--help", "--version"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
   Result v = Run("--version");
@@ -100,6 +101,8 @@ TEST_F(DeflectCommand, BadCommandLineOrUnreadableFileGivesOneLineAndExit2) {
       {"--headless --input '" + badScript + "'", "line 2"},
       {"--headless --trace no-such-dir/t.jsonl", "no-such-dir/t.jsonl"},
       {"--headless --sound-capture no-such-dir/s.wav", "no-such-dir/s.wav"},
+      {"--headless --record no-such-dir/r.jsonl", "no-such-dir/r.jsonl"},
+      {"--headless --digest -1", "--digest"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -156,6 +159,26 @@ TEST_F(DeflectCommand, HeadlessRunWritesValidJsonLinesEndingWithEnd) {
   EXPECT_TRUE(fs::exists(dir / "prefs" / "p.json"));
 }
 
+TEST_F(DeflectCommand, ARecordingReplaysItsRunByItselfAndLeavesThePlayersPreferencesAlone) {
+  fs::create_directory(dir / "start");
+  Write("start/p.json", "{\"CurrentLevel\":1}");
+  Result r = Run("--headless --frames 900 --dt 0.02 --seed 9 --screen 720x1280 --input '" DEFLECT_LEVEL1_SCRIPT
+                 "' --prefs start/p.json --record rec.jsonl --trace a.jsonl --digest 30");
+  ASSERT_EQ(r.code, 0) << r.out;
+  // No seed, screen, preferences or frame time: the recording holds them.
+  r = Run("--headless --input rec.jsonl --trace b.jsonl --digest 30");
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto read = [&](const char* name) {
+    std::ifstream f(dir / name);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  const std::string recorded = read("a.jsonl"), replayed = read("b.jsonl");
+  EXPECT_EQ(recorded, replayed);
+  EXPECT_NE(recorded.find("\"kind\":\"digest\""), std::string::npos);
+  EXPECT_NE(recorded.find("\"kind\":\"end\",\"currentLevel\":1"), std::string::npos) << recorded.substr(recorded.rfind('{'));
+  EXPECT_EQ(read("start/p.json"), "{\"CurrentLevel\":1}");
+}
+
 std::vector<Json> ReadTrace(const fs::path& path, const char* kind) {
   std::vector<Json> out;
   std::ifstream in(path);
@@ -188,6 +211,27 @@ TEST_F(DeflectCommand, SliceDemoCutsTwoThenFourPiecesThatVanishFourSecondsLater)
     last = e["activePieces"].get<int>();
   }
   EXPECT_NEAR(firstDrop, cuts[0]["time"].get<double>() + 4.0, 0.05);
+}
+
+// docs/examples/hold-the-blade.jsonl holds the blade still, rolled into the first bullet's path:
+// that bullet is shot, deflected, and never reaches the player before it flies again.
+TEST_F(DeflectCommand, TheBladeHeldInABulletsPathDeflectsItAndItNeverHitsThePlayer) {
+  Result r = Run("--headless --frames 420 --input '" DEFLECT_HOLD_SCRIPT "' --trace t.jsonl --prefs fresh/p.json");
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::vector<Json> events;
+  for (const char* kind : {"shot", "bullet"})
+    for (Json& e : ReadTrace(dir / "t.jsonl", kind)) events.push_back(std::move(e));
+  std::stable_sort(events.begin(), events.end(),
+                   [](const Json& a, const Json& b) { return a["frame"].get<int>() < b["frame"].get<int>(); });
+  auto deflected = std::find_if(events.begin(), events.end(), [](const Json& e) { return e.value("event", "") == "deflected"; });
+  ASSERT_NE(deflected, events.end());
+  const uint64_t id = (*deflected)["id"].get<uint64_t>();
+  EXPECT_FALSE((*deflected)["canDamage"].get<bool>());
+  EXPECT_TRUE(std::any_of(events.begin(), deflected, [&](const Json& e) {
+    return e["kind"] == "shot" && e["id"].get<uint64_t>() == id;
+  }));
+  for (auto it = deflected + 1; it != events.end() && !((*it)["kind"] == "shot" && (*it)["id"].get<uint64_t>() == id); ++it)
+    EXPECT_FALSE((*it)["kind"] == "bullet" && (*it)["id"].get<uint64_t>() == id && (*it)["event"] == "hitPlayer");
 }
 
 // --watch follows named objects every frame: the blade rises and rolls with the finger.

@@ -14,6 +14,7 @@
 #include "content/templates/Tiles.h"
 #include "content/templates/Tuning.h"
 #include "src/enemies/EnemyData.h"
+#include "src/projectiles/AttackCoordinates.h"
 
 using namespace engine;
 
@@ -91,6 +92,7 @@ std::vector<Block> Generated() {
       {"tuning.json", SectionsTable(content::TuningDocs())},
       {"tiles.json", FieldsTable(FieldDocs<content::TileCheckpoint>())},
       {"enemies.json", FieldsTable(FieldDocs<EnemyData>())},
+      {"attack-coordinates", FieldsTable(FieldDocs<AttackCoordinates>())},
   };
 }
 

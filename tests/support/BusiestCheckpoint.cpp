@@ -1,5 +1,6 @@
 #include "tests/support/BusiestCheckpoint.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "src/enemies/EnemyBehaviour.h"
 #include "src/game/LevelLoader.h"
@@ -75,6 +76,11 @@ bool BusiestCheckpoint::Play(int level) {
     if (waited > kPatience) return false;
     Frame();
   }
+  // The shooters fire for as long as the frames are played, aimed at the player's hit zone. Its
+  // trigger is off, so their bullets pass the player by: no life is lost and no fail screen ends
+  // the fight; each goes back to its pool after its longest flight.
+  if (GameObject* zone = world_.Find("HitZone"))
+    if (auto* trigger = zone->GetComponent<Collider>()) trigger->SetEnabled(false);
   for (int i = 0; i < 60; ++i) Frame();
   return true;
 }

@@ -1,5 +1,7 @@
-// The sound card through SDL2: SDL's audio thread pulls float stereo from the mixer, which
-// neither allocates nor waits there (see Mixer.h).
+// The sound card through SDL2. The mix is made on the game thread, like the null device's,
+// from each frame's real seconds, and queued to SDL: voices then start and end on the
+// engine's clock in a window exactly as headless, so a recorded run replays with the same
+// sounds (and the same voices dropped). The cost is about one frame of latency.
 #include <SDL.h>
 
 #include <memory>
@@ -13,39 +15,51 @@ namespace engine {
 
 namespace {
 
-// About 10 ms at 48 kHz: short enough for a parry's clang to land with the hit.
+// The rate of the null device too: the mixer must work the same in both. SDL converts when
+// the card runs at another.
+constexpr int kRate = 48000;
+// About 10 ms: how much the card takes at a time.
 constexpr Uint16 kBufferFrames = 512;
+// Silence queued ahead of the first mix, and again after the card ran dry (a long frame), so
+// that ordinary variations of the frame time do not starve it: about 21 ms.
+constexpr int kLeadFrames = 1024;
+// More than this waiting (the card stalled, the window was dragged) is dropped instead of
+// being played late: 100 ms.
+constexpr Uint32 kMaxQueuedBytes = kRate / 10 * 2 * sizeof(float);
 
-class SdlAudioDevice final : public AudioDevice {
+class SdlAudioDevice final : public NullAudioDevice {
  public:
-  SdlAudioDevice(SDL_AudioDeviceID id, int rate, std::string driver) : id_(id), rate_(rate), driver_(std::move(driver)) {}
-  // Closing waits for a callback in progress, so the mixer is free once this returns.
+  SdlAudioDevice(SDL_AudioDeviceID id, std::string driver)
+      : NullAudioDevice(kRate), id_(id), driver_(std::move(driver)) {}
   ~SdlAudioDevice() override {
     SDL_CloseAudioDevice(id_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   std::string name() const override { return "sdl " + driver_; }
-  int sampleRate() const override { return rate_; }
   void Start() override { SDL_PauseAudioDevice(id_, 0); }
 
-  static void Pull(void* mixer, Uint8* stream, int bytes) {
-    static_cast<Mixer*>(mixer)->Render(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+ protected:
+  void Consume(const float* stereo, int frames) override {
+    static const float kSilence[kLeadFrames * 2] = {};
+    const Uint32 queued = SDL_GetQueuedAudioSize(id_);
+    if (queued == 0) SDL_QueueAudio(id_, kSilence, sizeof kSilence);
+    else if (queued > kMaxQueuedBytes) SDL_ClearQueuedAudio(id_);
+    SDL_QueueAudio(id_, stereo, static_cast<Uint32>(frames) * 2 * sizeof(float));
   }
 
  private:
   SDL_AudioDeviceID id_;
-  int rate_;
   std::string driver_;
 };
 
 std::unique_ptr<AudioDevice> Silent(const std::string& why) {
-  Debug::LogWarning("audio", "no sound device (" + why + "); the game runs silent");
+  Debug::LogHost(LogLevel::Warning, "audio", "no sound device (" + why + "); the game runs silent");
   return nullptr;
 }
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> OpenSdlAudioDevice(Mixer& mixer) {
+std::unique_ptr<AudioDevice> OpenSdlAudioDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Silent(SDL_GetError());
   const std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "unknown";
   // A driver that lists no output at all would only fail to open the default one, some
@@ -55,22 +69,21 @@ std::unique_ptr<AudioDevice> OpenSdlAudioDevice(Mixer& mixer) {
     return Silent(driver + " lists no output");
   }
   SDL_AudioSpec want{}, have{};
-  want.freq = mixer.outputRate();
+  want.freq = kRate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
   want.samples = kBufferFrames;
-  want.callback = &SdlAudioDevice::Pull;
-  want.userdata = &mixer;
-  // Opened paused: nothing is pulled until the audio system has set the mixer to the rate.
-  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  want.callback = nullptr;  // queued from the game thread
+  // Opened paused; it starts when the audio system installs it.
+  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (id == 0) {
     std::string why = driver + ": " + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return Silent(why);
   }
-  Debug::Log("audio: " + driver + ", " + std::to_string(have.freq) + " Hz, " + std::to_string(have.samples) +
-             " frames a buffer");
-  return std::make_unique<SdlAudioDevice>(id, have.freq, driver);
+  Debug::LogHost(LogLevel::Info, "audio",
+                 driver + ", " + std::to_string(have.freq) + " Hz, " + std::to_string(have.samples) + " frames a buffer");
+  return std::make_unique<SdlAudioDevice>(id, driver);
 }
 
 }  // namespace engine

@@ -105,7 +105,7 @@ std::unique_ptr<HapticDevice> OpenSdlHapticDevice() {
     SDL_HapticClose(h);
     return nullptr;
   }
-  Debug::Log(std::string("haptics: rumble on ") + (SDL_HapticName(0) ? SDL_HapticName(0) : "device 0"));
+  Debug::LogHost(LogLevel::Info, "haptics", std::string("rumble on ") + (SDL_HapticName(0) ? SDL_HapticName(0) : "device 0"));
   return std::make_unique<SdlHapticDevice>(h);
 }
 

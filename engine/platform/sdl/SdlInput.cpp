@@ -43,6 +43,13 @@ int SdlInput::FreeFingerId() const {
   }
 }
 
+bool SdlInput::ComeBack(InputState& input) {
+  if (!away_) return false;
+  away_ = false;
+  input.QueueApplicationResume();
+  return true;
+}
+
 bool SdlInput::Handle(const SDL_Event& e, InputState& input, const ScreenMapping& map) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -114,8 +121,15 @@ bool SdlInput::Handle(const SDL_Event& e, InputState& input, const ScreenMapping
       }
       return true;
     }
+    case SDL_APP_WILLENTERBACKGROUND:
+      away_ = true;
+      return true;
+    case SDL_APP_DIDENTERFOREGROUND:
+      return ComeBack(input);
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return ComeBack(input);
       if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return false;
+      away_ = true;
       if (mouseDown_ || rightDown_ || !touchFingers_.empty()) input.QueueCancelAllFingers();
       mouseDown_ = rightDown_ = false;
       touchFingers_.clear();

@@ -6,6 +6,8 @@
 //   touch fingers       the lowest free finger id, in order of arrival
 //   keys                engine::Key; unknown keys are ignored
 //   focus lost          cancels every touch in progress and releases held keys
+//   focus back          (or the foreground again on a phone) after it was lost: the application
+//                       resumes, queued as an input event so that a recording keeps it
 #include <SDL2/SDL.h>
 
 #include <unordered_map>
@@ -34,7 +36,8 @@ class SdlInput {
 
  private:
   int FreeFingerId() const;
-  bool mouseDown_ = false, rightDown_ = false;
+  bool ComeBack(InputState& input);  // the resume, once after being away
+  bool mouseDown_ = false, rightDown_ = false, away_ = false;
   std::unordered_map<SDL_FingerID, int> touchFingers_;
   std::vector<Key> heldKeys_;
 };

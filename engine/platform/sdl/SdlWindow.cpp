@@ -114,17 +114,17 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
   auto device = std::make_unique<GlDevice>();
   GlDevice& gl = *device;
   rs.SetDevice(std::move(device));
-  if (world.options().echoLog) Debug::Log("render: " + gl.description());
+  if (world.options().echoLog) Debug::LogHost(LogLevel::Info, "render", gl.description());
 
   // The phone's vibration service: a real rumble when a haptic device is present.
   Haptics haptics(OpenSdlHapticDevice());
   if (!world.GetService<Haptics>()) world.SetService(&haptics);
   // The sound card; without one the world keeps its silent null device.
   AudioSystem* audio = options.openAudio ? &world.System<AudioSystem>() : nullptr;
-  if (audio) audio->SetDevice(OpenSdlAudioDevice(audio->mixer()));
+  if (audio) audio->SetDevice(OpenSdlAudioDevice());
 
   SdlInput input;
-  bool showStats = false, running = true, lostFocus = false;
+  bool showStats = false, running = true;
   int frames = 0;
   float fps = 0;
   Uint64 freq = SDL_GetPerformanceFrequency(), last = SDL_GetPerformanceCounter();
@@ -137,16 +137,6 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) running = false;
       if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) showStats = !showStats;
-      // Coming back to the window (or the foreground on a phone) is the application resuming.
-      bool away = e.type == SDL_APP_WILLENTERBACKGROUND ||
-                  (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
-      bool back = e.type == SDL_APP_DIDENTERFOREGROUND ||
-                  (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-      if (away) lostFocus = true;
-      if (back && lostFocus) {
-        lostFocus = false;
-        world.ApplicationResumed();
-      }
       input.Handle(e, world.input(), map);
     }
     if (!running) break;

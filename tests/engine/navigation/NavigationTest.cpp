@@ -1,4 +1,5 @@
 #include <DetourAlloc.h>
+#include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -350,6 +351,31 @@ TEST(Navigation, TheTileLimitIsTheLargestGridThatBuilds) {
     EXPECT_EQ(builder.navMesh() != nullptr, fits);
   }
   EXPECT_EQ(tw.LogLines().size(), 1u);
+}
+
+// Worker threads share the tiles out differently on every build; the mesh must not show it.
+TEST(Navigation, EveryBuildOfTheSameGeometryGivesTheSameMeshToTheByte) {
+  test::TestWorld tw;
+  NavMeshGeometry geo;
+  geo.AddBox({0, -0.5f, 0}, {60, 1, 60}, Matrix4x4(1.0f));  // 7 x 7 tiles
+  for (int i = 0; i < 12; ++i)
+    geo.AddBox({-25.0f + 4.3f * static_cast<float>(i), 0.5f, 10.0f * std::sin(static_cast<float>(i))}, {1.5f, 2, 3},
+               Matrix4x4(1.0f));
+  auto meshBytes = [&] {
+    NavMeshBuilder builder;
+    EXPECT_TRUE(builder.Build(geo, {}));
+    const dtNavMesh& mesh = *builder.navMesh();
+    std::vector<unsigned char> bytes;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+      const dtMeshTile* tile = mesh.getTile(i);
+      if (!tile || !tile->header) continue;
+      bytes.insert(bytes.end(), tile->data, tile->data + tile->dataSize);
+    }
+    return bytes;
+  };
+  const std::vector<unsigned char> first = meshBytes();
+  EXPECT_GT(first.size(), 49u * sizeof(dtMeshHeader));
+  for (int build = 0; build < 5; ++build) EXPECT_EQ(meshBytes(), first) << "build " << build;
 }
 
 // Detour allocations through a counter, the chosen one failing (out of memory).

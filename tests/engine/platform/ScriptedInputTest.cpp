@@ -49,6 +49,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"{\"t\":1,\"tap\":[1,2],\"a\\nb\":1}", "unknown field \"a\\nb\""},  // one line, always
                       BadLine{"{\"t\":1e400,\"tap\":[1,2]}", "column 10: number overflow"},
                       BadLine{"{\"t\":1,\"tap\":[1,2],\"t\":2}", "\"t\" is given twice"},
+                      BadLine{"{\"t\":1,\"keydown\":\"Hyper\"}", "unknown key \"Hyper\""},
+                      BadLine{"{\"t\":1,\"keyup\":\"T\",\"hold\":1}", "unknown field \"hold\""},
+                      BadLine{"{\"t\":1,\"hover\":[1]}", "\"hover\" must be [x, y]"},
+                      BadLine{"{\"t\":1,\"app\":\"paused\"}", "\"app\" must be \"resumed\""},
+                      BadLine{"{\"dt\":-0.1}", "\"dt\" must not be negative"},
+                      BadLine{"{\"dt\":0.1,\"t\":1}", "a frame line holds only \"dt\""},
+                      BadLine{"{\"recording\":{\"screen\":[1080,1920],\"prefs\":{}}}", "missing \"seed\""},
+                      BadLine{"{\"recording\":{\"seed\":-1,\"screen\":[1080,1920],\"prefs\":{}}}", "\"seed\""},
+                      BadLine{"{\"recording\":{\"seed\":1,\"screen\":[0,1920],\"prefs\":{}}}", "width"},
+                      BadLine{"{\"recording\":{\"seed\":1,\"screen\":[9,9],\"prefs\":{\"CurrentLevel\":1.5}}}",
+                              "preference \"CurrentLevel\""},
                       BadLine{"{\"t\":1,\"tap\":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
                               "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
                               "nested deeper"}));
@@ -64,6 +75,36 @@ TEST(InputScript, OrdersByTimeKeepingFileOrderForTies) {
   EXPECT_EQ(s->actions[2].key, Key::T);
   EXPECT_EQ(s->actions[3].object, "PlayButton");
   EXPECT_EQ(s->actions[3].line, 3);
+}
+
+TEST(InputScript, ARecordingPlaysItsLinesOnTheirFramesWhateverTheirTimes) {
+  const char* header = "{\"recording\":{\"seed\":18446744073709551615,\"screen\":[720,1280],\"prefs\":{\"A\":-2}}}\n";
+  ScriptError err;
+  EXPECT_FALSE(InputScript::Parse(std::string(header) + header, &err));
+  EXPECT_EQ(err.line, 2);
+  EXPECT_EQ(err.message, "a second \"recording\" line");
+
+  // Three frames, the second of no length: its key press shares the first frame's time yet
+  // must wait for its own frame.
+  auto s = InputScript::Parse(std::string(header) +
+                              "{\"dt\":0.25}\n{\"t\":0.25,\"keydown\":\"T\"}\n{\"dt\":0}\n"
+                              "{\"t\":0.25,\"keyup\":\"T\"}\n{\"dt\":0.5}\n{\"t\":0.75,\"keydown\":\"T\"}\n");
+  ASSERT_TRUE(s) << err.text();
+  ASSERT_TRUE(s->recording);
+  EXPECT_EQ(s->recording->seed, 18446744073709551615ull);
+  EXPECT_EQ(s->recording->screenWidth, 720);
+  EXPECT_EQ(s->recording->prefs, (std::vector<std::pair<std::string, int>>{{"A", -2}}));
+  EXPECT_EQ(s->frameTimes, (std::vector<double>{0.25, 0, 0.5}));
+  test::TestWorld tw;
+  auto& player = tw->System<ScriptedInput>();
+  player.Play(*s);
+  std::vector<std::string> edges;
+  for (double dt : s->frameTimes) {
+    tw->Frame(dt);
+    edges.push_back(Input::GetKeyDown(Key::T) ? "down" : Input::GetKeyUp(Key::T) ? "up" : "");
+  }
+  EXPECT_EQ(edges, (std::vector<std::string>{"down", "up", "down"}));
+  EXPECT_TRUE(player.finished());
 }
 
 TEST(InputScript, OnlyAReadableRegularFileLoads) {

@@ -81,7 +81,7 @@ TEST(MeshCuttingTest, TwoCascadesMakeFourPhysicalPiecesThatGoAwayFourSecondsLate
   EXPECT_EQ(cuts[0]["object"], "Runner");
   EXPECT_EQ(cuts[0]["pieces"], 4);
   ASSERT_EQ(cuts[0]["triangles"].size(), 4u);
-  EXPECT_TRUE(cuts[0]["micros"].is_number_integer());
+  EXPECT_TRUE(cuts[0]["wall"]["micros"].is_number_integer());
   for (size_t i = 0; i < pieces.size(); ++i) {
     SCOPED_TRACE(i);
     GameObject* p = pieces[i];

@@ -1,10 +1,8 @@
 // The sound card through SDL: without one (a driver that cannot start) the world logs one line
-// and plays on silent, in a window too; with SDL's dummy driver the device thread pulls the mix.
+// and plays on silent, in a window too; with SDL's dummy driver it plays the game thread's mix.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "content/demos/Demos.h"
 #include "engine/audio/AudioSystem.h"
@@ -31,7 +29,7 @@ TEST(SdlAudio, NoDeviceLogsOneLineAndTheWorldPlaysOnSilent) {
   AudioDriver none("no-such-driver");
   test::TestWorld tw;
   AudioSystem& audio = tw->System<AudioSystem>();
-  EXPECT_EQ(OpenSdlAudioDevice(audio.mixer()), nullptr);
+  EXPECT_EQ(OpenSdlAudioDevice(), nullptr);
   ASSERT_EQ(AudioLines(tw), 1);
   EXPECT_EQ(tw.LogLines().back().rfind("audio: no sound device (", 0), 0u) << tw.LogLines().back();
   EXPECT_EQ(audio.device().name(), "null");
@@ -49,19 +47,20 @@ TEST(SdlAudio, NoDeviceLogsOneLineAndTheWorldPlaysOnSilent) {
   EXPECT_EQ(audio.device().name(), "null");
 }
 
-TEST(SdlAudio, TheDeviceThreadPullsTheMixUntilClosed) {
+TEST(SdlAudio, TheCardPlaysWhatTheGameThreadMixedSoVoicesEndOnTheFrameClock) {
   AudioDriver dummy("dummy");
-  test::TestWorld tw;
+  test::TestWorld tw(0.02);
   AudioSystem& audio = tw->System<AudioSystem>();
-  std::unique_ptr<AudioDevice> device = OpenSdlAudioDevice(audio.mixer());
+  std::unique_ptr<AudioDevice> device = OpenSdlAudioDevice();
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->name(), "sdl dummy");
+  EXPECT_EQ(device->sampleRate(), 48000);  // the null device's: the same mix headless and in a window
   audio.SetDevice(std::move(device));
   VoiceHandle v = audio.Play(audio.AddClip(Blip(0.05)));
-  // The only real wait in the suite: SDL's thread runs on the wall clock.
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (audio.IsPlaying(v) && std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // However fast SDL's thread drains the queue, the voice lasts its 2.5 frames of real time.
+  tw.Step(2);
+  EXPECT_TRUE(audio.IsPlaying(v));
+  tw.Step(1);
   EXPECT_FALSE(audio.IsPlaying(v));
   audio.SetDevice(nullptr);
   EXPECT_EQ(audio.device().name(), "null");

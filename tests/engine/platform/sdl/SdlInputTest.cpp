@@ -3,39 +3,17 @@
 #include <map>
 
 #include "engine/platform/sdl/SdlInput.h"
+#include "tests/support/SdlEvents.h"
 
 namespace engine {
 namespace {
 
-SDL_Event Button(Uint32 type, Uint8 button, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.button = button;
-  e.button.x = x;
-  e.button.y = y;
-  return e;
-}
-SDL_Event Motion(int x, int y) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEMOTION;
-  e.motion.x = x;
-  e.motion.y = y;
-  return e;
-}
-SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
-  SDL_Event e{};
-  e.type = type;
-  e.tfinger.fingerId = id;
-  e.tfinger.x = x;
-  e.tfinger.y = y;
-  return e;
-}
-SDL_Event FocusLost() {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-  return e;
-}
+using test::App;
+using test::Button;
+using test::FocusLost;
+using test::Finger;
+using test::Motion;
+using test::Window;
 
 // A 540 × 960 window over the 1080 × 1920 screen: twice the size, no bars.
 struct InputFixture : ::testing::Test {
@@ -90,6 +68,28 @@ TEST_F(InputFixture, LosingFocusCancelsTouchesAndReleasesKeys) {
   Feed(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 10));
   Frame();
   EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST_F(InputFixture, ComingBackAfterBeingAwayResumesTheApplicationOnTheNextFrame) {
+  struct Case {
+    const char* name;
+    std::vector<SDL_Event> events;
+    bool resumed;
+  };
+  const Case cases[] = {
+      {"focus back", {FocusLost(), Window(SDL_WINDOWEVENT_FOCUS_GAINED)}, true},
+      {"foreground again", {App(SDL_APP_WILLENTERBACKGROUND), App(SDL_APP_DIDENTERFOREGROUND)}, true},
+      {"focus gained without being lost", {Window(SDL_WINDOWEVENT_FOCUS_GAINED)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SdlInput fresh;
+    for (const SDL_Event& e : c.events) fresh.Handle(e, input, map);
+    Frame();
+    EXPECT_EQ(input.applicationResumed(), c.resumed);
+    Frame();
+    EXPECT_FALSE(input.applicationResumed());
+  }
 }
 
 TEST_F(InputFixture, RightButtonHoldsASecondFingerAndTouchesTakeFreeIdsInArrivalOrder) {

@@ -224,10 +224,12 @@ GameObject* BuildBoss(World& w) {
   figure->transform().SetParent(&root->transform(), false);
   figure->transform().SetLocalRotation(Euler(0, 180, 0));
   // Made from the parts before they merge: the pieces carry the blade's core, not its haze.
-  GameObject* slicedBody = AddSlicedDouble(w, *root, {2, 200});
+  GameObject* slicedBody = AddSlicedDouble(w, *root, {2, 80});
   FinishFigure(w, *figure);
 
+  // A trigger: bullets fly through the boss and count for the force meter (SaberBoss).
   auto* capsule = root->AddComponent<CapsuleCollider>();
+  capsule->SetIsTrigger(true);
   capsule->SetCenter({0, kHeight * 0.5f, 0});
   capsule->SetRadius(0.5f);
   capsule->SetHeight(kHeight);
@@ -238,7 +240,7 @@ GameObject* BuildBoss(World& w) {
 
   auto* boss = root->AddComponent<SaberBoss>();
   boss->enemyData = ReadBossData(w);
-  Tuning(w.resources().LoadJson("tuning.json")).Apply(kSaberBossTuning, *boss);
+  PlayTuning(w).Apply(kSaberBossTuning, *boss);
   boss->meshCuttingObject = slicedBody;
   if (Transform* stars = figure->transform().Find("Body/Hips/Spine/Head/StunStars"))
     boss->stunParticleObject = &stars->gameObject();

@@ -203,7 +203,7 @@ void BuildDuelOverlay(World& world, const Tuning& tuning) {
   GameObject* band = Node(world, "QuicktimePrompt", canvas, {0.5f, 0.4f}, {0, 0}, {1080, 420});
   GameObject* left = Marker(world, band->transform(), "PointLeft", false);
   GameObject* right = Marker(world, band->transform(), "PointRight", true);
-  GameObject* hand = Node(world, "Hand", band->transform(), {0.5f, 0.5f}, {0, -150}, {170, 170});
+  GameObject* hand = Node(world, "QuicktimeHand", band->transform(), {0.5f, 0.5f}, {0, -150}, {170, 170});
   AddImage(*hand, HandSprite());
   auto* animation = hand->AddComponent<Animation>();
   animation->playAutomatically = false;

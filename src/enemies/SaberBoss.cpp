@@ -9,10 +9,13 @@
 #include "engine/core/World.h"
 #include "engine/math/Quaternion.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "src/game/GameManager.h"
+#include "src/enemies/KillReport.h"
 #include "src/game/ICheckPointInterface.h"
 #include "src/presentation/SoundHub.h"
+#include "src/projectiles/Bullet.h"
 #include "src/slicing/MeshCutting.h"
 #include "src/ui/UIController.h"
 
@@ -230,6 +233,14 @@ Routine SaberBoss::Co_EndQuicktimeEvent() {
   if (attackSucceeded) SetAnimatorSpeed(kDuelAnimatorSpeed);
 }
 
+// A bullet that reaches the boss counts for the force meter as a deflection kill; the boss
+// takes no harm from it.
+void SaberBoss::OnTriggerBegin(Collider& other) {
+  if (!other.gameObject().GetComponent<Bullet>()) return;
+  if (UIController* ui = UIController::instance; ui && ui->DeflectionKillAction.HasHandlers())
+    ui->DeflectionKillAction.Invoke();
+}
+
 void SaberBoss::Shoot() {
   if (!canShoot) return;
   if (Weapon* w = weapon.get()) w->Attack();
@@ -251,6 +262,7 @@ void SaberBoss::Kill() {
   RunDeathSteps();
   StopSwell();
   TraceState("dead");
+  ReportKill(gameObject(), "SaberBoss", isKilled ? KillCause::Force : hitPoints <= 0 ? KillCause::Slice : KillCause::Other);
   Destroy(&gameObject());
 }
 

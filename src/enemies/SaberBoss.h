@@ -91,6 +91,7 @@ class SaberBoss : public EnemyKind<SaberBoss> {
   void PhysicsTick() override { RotateTowardsTarget(); }
   void Tick() override;
   void OnDestroy() override;
+  void OnTriggerBegin(engine::Collider& other) override;
 
  private:
   engine::Routine Co_StartQuicktimeEvent(InputType type);

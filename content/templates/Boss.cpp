@@ -224,7 +224,7 @@ GameObject* BuildBoss(World& w) {
   figure->transform().SetParent(&root->transform(), false);
   figure->transform().SetLocalRotation(Euler(0, 180, 0));
   // Made from the parts before they merge: the pieces carry the blade's core, not its haze.
-  GameObject* slicedBody = AddSlicedDouble(w, *root, {2, 80});
+  GameObject* slicedBody = AddSlicedDouble(w, *root, {2, 150, true});
   FinishFigure(w, *figure);
 
   // A trigger: bullets fly through the boss and count for the force meter (SaberBoss).

@@ -33,14 +33,14 @@ namespace {
 struct EnemyLook {
   const char* path;
   FigureLook figure;
-  enum { Rifle, Saber, Fists } weapon;
+  enum { Rifle, Fists } weapon;
 };
 
 using Gear = FigureLook::Headgear;
 const Color kSkin = Color::Hex(0xf1c27d);
 
 // Each kind has its own colour and outline: helmeted rifle men in red (orange on towers), a
-// bandana runner in yellow with big gloves, a horned, caped boss in purple and gold.
+// bandana runner in yellow with big gloves. The saber boss is a template of its own (Boss.h).
 const EnemyLook kEnemies[] = {
     {"Shooter",
      {Color::Hex(0xe63946), kSkin, Color::Hex(0x1d3557), 1.0f, Color::Hex(0x2b2d42), Gear::Helmet, false, false, false},
@@ -89,14 +89,6 @@ Ak* AddWeapon(World& world, Transform& figure, int weapon) {
     PlayTuning(world).Apply(kAkTuning, *ak);
     return ak;
   }
-  // The boss's blade glows red.
-  GameObject* blade = world.CreateObject("Blade", arm);
-  blade->transform().SetLocalPosition({0, -0.25f, 0.6f});
-  blade->AddComponent<MeshFilter>()->SetSharedMesh(BoxMesh({0.06f, 0.06f, 1.2f}, Color::White()));
-  auto glow = std::make_shared<Material>("Unlit");
-  glow->SetColor(Color(1.0f, 0.15f, 0.1f));
-  glow->SetFloat("_Intensity", 3.0f);
-  blade->AddComponent<MeshRenderer>()->SetSharedMaterial(glow);
   return nullptr;
 }
 

@@ -44,6 +44,9 @@ class Bullet;
 class StandInShooting;
 struct PlayerData;
 struct BoundsData;
+class Runner;
+class Hand;
+class ForceMeter;
 class SaberBoss;
 class QuicktimeUI;
 class SlowMotionVignette;
@@ -84,6 +87,10 @@ inline constexpr TuningSection<PlayerSword> kPlayerSwordTuning{"PlayerSword"};
 inline constexpr TuningSection<Ak> kAkTuning{"Ak"};
 inline constexpr TuningSection<Bullet> kBulletTuning{"Bullet"};
 inline constexpr TuningSection<StandInShooting> kStandInShootingTuning{"StandInShooting"};
+inline constexpr TuningSection<Hand> kHandTuning{"Hand"};
+inline constexpr TuningSection<ForceMeter> kForceMeterTuning{"ForceMeter"};
+// Read when a runner is made during play, from the file checked with the scene.
+inline constexpr TuningSection<Runner> kRunnerTuning{"Runner"};
 inline constexpr TuningSection<SaberBoss> kSaberBossTuning{"SaberBoss"};
 inline constexpr TuningSection<QuicktimeUI> kQuicktimeUITuning{"QuicktimeUI"};
 inline constexpr TuningSection<SlowMotionVignette> kSlowMotionVignetteTuning{"SlowMotionVignette"};
@@ -95,6 +102,7 @@ inline constexpr std::tuple kTuningSections{
     kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
     kUserInputTrackerTuning, kSwordTuning, kPlayerDataTuning, kBoundsDataTuning, kMoveControllerTuning,
     kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kStandInShootingTuning,
+    kHandTuning, kForceMeterTuning, kRunnerTuning,
     kSaberBossTuning, kQuicktimeUITuning, kSlowMotionVignetteTuning,
 };
 

@@ -49,6 +49,13 @@ class SaberBoss : public EnemyKind<SaberBoss> {
   static constexpr float kDuelAnimatorSpeed = 0.4f;
   static constexpr float kSlowedSwingSpeed = 0.05f;
 
+  // The duel as a player (or a bot) sees it; reading these changes nothing.
+  // The swipe the current (or last) swing demands: SwipeLeft or SwipeRight.
+  InputType DemandedSwipe() const { return demandedInputType; }
+  // The state last written to the trace ("approaching", "swinging", "dizzy", ...; "" before any).
+  const char* State() const { return tracedState_ ? tracedState_ : ""; }
+  int HitPoints() const { return hitPoints; }
+
   // The authored values (tuning.json "SaberBoss").
   static void Describe(engine::Contract<SaberBoss>& c);
 

@@ -6,6 +6,7 @@
 // Space: the blade's local pose is in its parent's space (the template hangs it under the
 // camera rig). The camera position and the finger's displacement that the follow step reads are
 // taken in that same space, which is world space for a saber without a parent.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -114,6 +115,17 @@ class Sword : public InputBehaviour, public ICharacterInterface, public ITracker
   void TouchEnd(const engine::Touch& touch) override;
   // The direction comes from HVutils; then the melee, attack and parry steps, in that order.
   void HandleSwipeGesture(engine::Vector2 coord1, engine::Vector2 coord2) override;
+
+  // The duel as a player (or a bot) sees it; reading these changes nothing.
+  // A swipe now would be judged as a parry: the window is open and no hit was taken in it.
+  bool ParryWindowOpen() const { return trackGestures && !hasTakenDamage; }
+  // The swipe the open (or last) window asks for: SwipeLeft or SwipeRight.
+  InputType DemandedParrySwipe() const { return requiredInputType; }
+  bool InAttackMode() const { return attackMode; }
+  // Seconds until a swipe in attack mode slashes instead of only being counted (0: now).
+  float SecondsUntilNextSlash() const { return attackMode ? std::max(fakeExitTime - timeSinceLastSwipe, 0.0f) : 0.0f; }
+  // The direction of the last slash of this attack mode (TapTap: none yet); a repeat plays nothing.
+  InputType LastSlashDirection() const { return cachedAttackInputType; }
 
   // Subscribers of the game manager's and the screens' callbacks (the duel, runners, throw).
   void EnableGestureTracking(InputType requiredInputType);

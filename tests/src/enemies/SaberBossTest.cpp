@@ -156,12 +156,13 @@ TEST_F(Boss, TheDemandedSwipeDecidesTheSwingAndItsParryResponse) {
   for (int i = 0; i < 12; ++i) {
     boss->InitCombatMode();
     const S swing = static_cast<S>(State());
+    EXPECT_STREQ(boss->State(), "swinging");
     tw.RunFor(1.02f);
     EXPECT_FLOAT_EQ(animator->speed, SaberBoss::kSlowedSwingSpeed);
     boss->GetStunned();
     EXPECT_FLOAT_EQ(animator->speed, SaberBoss::kDuelAnimatorSpeed);
     tw.RunFor(0.52f);
-    seen.push_back({boss->demandedInputType, {swing, static_cast<S>(State())}});
+    seen.push_back({boss->DemandedSwipe(), {swing, static_cast<S>(State())}});
     boss->CancelInvoke();
     boss->parryCount = 0;
   }

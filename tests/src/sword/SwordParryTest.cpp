@@ -86,14 +86,18 @@ struct Duel : ::testing::Test {
 
 TEST_F(Duel, AMissedWindowCostsAHitPointOneSecondLaterAndKeepsTheParryClosed) {
   const int hp = sword->hitPoints;
+  EXPECT_FALSE(sword->ParryWindowOpen());
   Swing(InputType::SwipeLeft);
   EXPECT_TRUE(sword->trackGestures);
   EXPECT_EQ(sword->requiredInputType, InputType::SwipeLeft);
+  EXPECT_TRUE(sword->ParryWindowOpen());
+  EXPECT_EQ(sword->DemandedParrySwipe(), InputType::SwipeLeft);
   EXPECT_TRUE(tw.Logged("ENABLED GESTURE TRACKING FOR INPUT TYPE SwipeLeft"));
   tw.RunFor(1.0f);
   EXPECT_EQ(heard->hit, 1);
   EXPECT_TRUE(sword->hasTakenDamage);
   EXPECT_TRUE(sword->trackGestures) << "stays set; hasTakenDamage closes the parry step";
+  EXPECT_FALSE(sword->ParryWindowOpen()) << "what a bot reads: a swipe now would not parry";
   EXPECT_EQ(sword->hitPoints, hp) << "the hit lands a second later";
   tw.RunFor(1.0f);
   EXPECT_EQ(sword->hitPoints, hp - 1);
@@ -182,6 +186,8 @@ TEST_F(Duel, ParriesBeforeAttackModeStartAttackModeForItsTime) {
 
 TEST_F(Duel, SlashesAlternateAtTheGapAndARepeatEndsTheSwipe) {
   EnterAttackMode();
+  EXPECT_TRUE(sword->InAttackMode());
+  EXPECT_FLOAT_EQ(sword->SecondsUntilNextSlash(), sword->initialFakeExitTime);
   Do(kLeft);
   EXPECT_EQ(heard->attacked, 0) << "the first gap is initialFakeExitTime";
   EXPECT_EQ(sword->swipesInThePastSecond, 1);
@@ -200,6 +206,7 @@ TEST_F(Duel, SlashesAlternateAtTheGapAndARepeatEndsTheSwipe) {
   };
   for (const auto& s : steps) {
     tw.RunFor(sword->minFakeExitTime + 0.02f);
+    EXPECT_FLOAT_EQ(sword->SecondsUntilNextSlash(), 0.0f);
     Do(*s.swipe);
     EXPECT_EQ(heard->attacked, s.attacked);
     EXPECT_EQ(AnimState(), static_cast<int>(s.state));
@@ -207,6 +214,7 @@ TEST_F(Duel, SlashesAlternateAtTheGapAndARepeatEndsTheSwipe) {
   std::vector<std::string> slashes;
   for (const Json& e : tw.Events("slash")) slashes.push_back(e["direction"].get<std::string>());
   EXPECT_EQ(slashes, (std::vector<std::string>{"SwipeLeft", "SwipeRight", "SwipeUp"}));
+  EXPECT_EQ(sword->LastSlashDirection(), InputType::SwipeUp);
 
   // A repeated direction skips the parry step: a window open now stays unanswered.
   sword->trackGestures = true;

@@ -262,13 +262,17 @@ void SaberBoss::Kill() {
   RunDeathSteps();
   StopSwell();
   TraceState("dead");
-  ReportKill(gameObject(), "SaberBoss", isKilled ? KillCause::Force : hitPoints <= 0 ? KillCause::Slice : KillCause::Other);
+  // A killer that named its cause (the thrown saber, the force hand) is believed; else the
+  // slashes that emptied its hit points sliced it.
+  if (killCause == KillCause::Other && hitPoints <= 0) killCause = KillCause::Slice;
+  ReportKill(gameObject(), "SaberBoss", killCause);
   Destroy(&gameObject());
 }
 
 void SaberBoss::KillCharacter(float force, Vector3 forceDirection) {
   if (!isKilled) {
     isKilled = true;
+    if (killCause == KillCause::Other) killCause = KillCause::Force;
     if (GameObject* ragdoll = world().Instantiate("Ragdoll", transform().position(), quat::identity))
       for (Rigidbody* body : ragdoll->GetComponentsInChildren<Rigidbody>(true))
         body->SetVelocity(forceDirection * Random::Range(0.0f, force));

@@ -253,6 +253,12 @@ TEST_F(Boss, DiesOnceAtZeroHitPointsOrBelow) {
   auto kills = tw.Events("kill");
   ASSERT_EQ(kills.size(), 3u);
   EXPECT_EQ(kills[0]["cause"], "slice");
+
+  // A killer that names its cause (the thrown saber) is reported as it said.
+  Spawn();
+  boss->killCause = KillCause::Throw;
+  boss->Kill();
+  EXPECT_EQ(tw.Events("kill").back()["cause"], "throw");
 }
 
 TEST_F(Boss, ThrownByTheForceHandItFliesAsOneRagdollAndIsNotSliced) {

@@ -9,7 +9,9 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Time.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/platform/PreferencesStore.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/ui/Image.h"
 #include "src/enemies/QuicktimeUI.h"
 #include "src/enemies/SaberBoss.h"
@@ -138,6 +140,12 @@ TEST(BossTemplate, TheBossIsWiredToItsFigureDoubleStarsAndBlade) {
     EXPECT_NE(animator->currentStateName(), "walk");
   }
   EXPECT_EQ(boss->meshCuttingObject->name(), "SlicedBody");
+  // Its pivot is the figure's middle, so the cutting planes (through a point of a piece's box,
+  // which always holds the pivot) go through the body.
+  GameObject* sliced = boss->meshCuttingObject.get();
+  EXPECT_GT(sliced->transform().localPosition().y, 1.0f);
+  const Bounds b = sliced->GetComponent<MeshFilter>()->sharedMesh()->bounds();
+  EXPECT_LT(Magnitude(b.center), 1e-3f);
   EXPECT_TRUE(boss->stunParticleObject);
   auto* blade = root->GetComponentInChildren<SaberBossSword>();
   ASSERT_NE(blade, nullptr);

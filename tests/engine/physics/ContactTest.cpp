@@ -217,4 +217,32 @@ TEST(ContactTest, EventsArriveInColliderCreationOrder) {
   EXPECT_EQ(probe->log, (std::vector<std::string>{"begin:a", "begin:b", "begin:c"}));
 }
 
+// A handler may switch colliders on while the step's events are delivered (a button starting
+// a fan): the world makes room for them without moving the events still to be delivered.
+struct SpawnsCollidersOnBegin : Component {
+  int made = 0;
+  void OnTriggerBegin(Collider&) override {
+    if (made) return;
+    for (; made < 200; ++made) {
+      auto* go = world().CreateObject("made");
+      go->transform().SetPosition({50, 0, static_cast<float>(made)});
+      go->AddComponent<BoxCollider>();
+    }
+  }
+};
+
+TEST(ContactTest, CollidersEnabledByAHandlerLeaveTheRestOfTheDeliveryIntact) {
+  Scene s;
+  TestWorld& tw = s.tw;
+  auto* zone = s.Box("zone", {0, 0, 0}, {4, 4, 4}, true);
+  auto* spawner = zone->AddComponent<SpawnsCollidersOnBegin>();
+  auto* probe = zone->AddComponent<ContactProbe>();
+  for (const char* n : {"a", "b", "c"}) s.Ball(n, {0, 0, 0}, 0.2f);
+  tw.Step();
+  EXPECT_EQ(spawner->made, 200);
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"begin:a", "begin:b", "begin:c"}));
+  tw.Step();
+  EXPECT_EQ(probe->Count("stay:c"), 1);
+}
+
 }  // namespace

@@ -54,6 +54,9 @@ class NavMeshAgent : public Component {
   bool hasTarget_ = false;   // target_ is valid and requested from the crowd
   bool arrived_ = false;     // within stopping distance: held still until the target moves away
   uint32_t writtenVersion_ = 0;  // transform version after our last write
+  // Where that write put it: a write since that leaves the position as it was (a turn, a
+  // physics body writing back the pose it was given) is no move and does not re-place it.
+  Vector3 writtenPosition_{0, 0, 0};
   // Parameters last pushed to the crowd.
   float pushedSpeed_ = -1, pushedAccel_ = -1, pushedRadius_ = -1, pushedHeight_ = -1;
   bool pushedStopped_ = false;

@@ -236,6 +236,7 @@ bool NavigationSystem::PlaceAgent(NavMeshAgent& agent) {
   RemoveFromCrowd(agent);
   Transform& tr = agent.transform();
   agent.writtenVersion_ = tr.version();
+  agent.writtenPosition_ = tr.position();
   dtCrowd* crowd = impl_->crowd;
   if (!crowd) return false;
   const float reach = std::max(1.0f, agent.radius * 2.0f);
@@ -254,6 +255,7 @@ bool NavigationSystem::PlaceAgent(NavMeshAgent& agent) {
   agent.pushedStopped_ = agent.isStopped;
   tr.SetPosition(Vector3(pos[0], pos[1], pos[2]));
   agent.writtenVersion_ = tr.version();
+  agent.writtenPosition_ = tr.position();
   agent.hasTarget_ = false;
   agent.arrived_ = false;
   if (agent.hasDestination_) RequestDestination(agent);
@@ -289,8 +291,12 @@ void NavigationSystem::UpdateAgents(float dt) {
   for (NavMeshAgent* a : agents_) {
     Transform& tr = a->transform();
     if (tr.version() != a->writtenVersion_) {
-      PlaceAgent(*a);  // moved by game code: teleport
-      continue;
+      const Vector3 p = tr.position(), was = a->writtenPosition_;
+      if (a->crowdIndex_ < 0 || p.x != was.x || p.y != was.y || p.z != was.z) {
+        PlaceAgent(*a);  // moved by game code: teleport (or tried again off the mesh)
+        continue;
+      }
+      a->writtenVersion_ = tr.version();
     }
     if (a->crowdIndex_ < 0) continue;
     if (a->speed != a->pushedSpeed_ || a->acceleration != a->pushedAccel_ || a->radius != a->pushedRadius_ ||
@@ -343,6 +349,7 @@ void NavigationSystem::UpdateAgents(float dt) {
       tr.SetPosition(pos);
     }
     a->writtenVersion_ = tr.version();
+    a->writtenPosition_ = pos;
   }
 }
 

@@ -225,6 +225,29 @@ TEST(Navigation, GameWritingAnEnabledAgentsTransformTeleportsIt) {
   EXPECT_LT(Flat(agent->transform().position(), {10, 0, 0}), 0.1f);
 }
 
+// A turn, or a dynamic body stepped without moving, writes the transform but not its place:
+// the walk goes on at full speed instead of starting again from rest every frame.
+TEST(Navigation, WritesThatLeaveThePositionDoNotReplaceTheAgent) {
+  struct Case {
+    const char* name;
+    bool turnEveryFrame;
+  };
+  for (const Case& c : {Case{"untouched", false}, Case{"turned every frame", true}}) {
+    SCOPED_TRACE(c.name);
+    test::TestWorld tw;
+    MakeFloor(tw.world(), 0, 0, 30, 30);
+    ASSERT_TRUE(MakeSurface(tw.world())->BuildNavMesh());
+    NavMeshAgent* agent = MakeAgent(tw.world(), {-10, 0, 0});
+    agent->angularSpeed = 0;
+    agent->SetDestination({10, 0, 0});
+    for (int i = 0; i < 90; ++i) {
+      if (c.turnEveryFrame) agent->transform().SetRotation(Euler(0, static_cast<float>(i), 0));
+      tw.Step();
+    }
+    EXPECT_GT(agent->transform().position().x, -10 + 0.5f * agent->speed) << "walked about 1.5 s at speed";
+  }
+}
+
 struct NoMeshCase {
   const char* name;
   bool staticFloor;

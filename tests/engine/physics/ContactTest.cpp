@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -243,6 +244,30 @@ TEST(ContactTest, CollidersEnabledByAHandlerLeaveTheRestOfTheDeliveryIntact) {
   EXPECT_EQ(probe->log, (std::vector<std::string>{"begin:a", "begin:b", "begin:c"}));
   tw.Step();
   EXPECT_EQ(probe->Count("stay:c"), 1);
+}
+
+// A trigger's end that switches another collider off ends that collider's pairs too, inside
+// the first end's delivery (a foot lifted from a button stops the fan it ran).
+struct DisablesOnEnd : Component {
+  Collider* next = nullptr;
+  void OnTriggerEnd(Collider&) override {
+    if (Collider* c = std::exchange(next, nullptr)) c->SetEnabled(false);
+  }
+};
+
+TEST(ContactTest, AnEndThatSwitchesAnotherColliderOffDeliversBothEnds) {
+  Scene s;
+  TestWorld& tw = s.tw;
+  auto* zone = s.Box("zone", {0, 0, 0}, {4, 4, 4}, true);
+  auto* chain = zone->AddComponent<DisablesOnEnd>();
+  auto* probe = zone->AddComponent<ContactProbe>();
+  GameObject* a = s.Ball("a", {0, 0, 0}, 0.2f);
+  GameObject* b = s.Ball("b", {0, 0, 0}, 0.2f);
+  tw.Step();
+  chain->next = b->GetComponent<Collider>();
+  a->GetComponent<Collider>()->SetEnabled(false);
+  EXPECT_EQ(probe->Count("end:a"), 1);
+  EXPECT_EQ(probe->Count("end:b"), 1);
 }
 
 }  // namespace

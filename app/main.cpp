@@ -98,7 +98,10 @@ int Run(int argc, char** argv) {
   cli.add_flag("--headless", headless, "Run without a window: fixed frame time, scripted input");
   cli.add_option("--frames", frames, "Frames to run (headless default 600; windowed: until closed)")
       ->check(CLI::Range(0, 1000000000));
-  cli.add_option("--dt", dt, "Headless frame time in seconds (default 1/60)")->check(FiniteRange(1e-4, 1.0));
+  cli.add_option("--dt", dt,
+                 "Frame time in seconds: headless (default 1/60); given to a window, every frame steps by it "
+                 "instead of the clock (a screenshot of a given moment)")
+      ->check(FiniteRange(1e-4, 1.0));
   cli.add_option("--seed", seedText, "Seed of the random generator, 0 to 18446744073709551615 (default 1)")
       ->type_name("UINT");
   cli.add_option("--input", s.inputPath,
@@ -250,6 +253,7 @@ int Run(int argc, char** argv) {
     wr.screenshotPath = s.screenshotPath;
     wr.stats = s.stats;
     wr.openAudio = s.soundCapturePath.empty();
+    if (cli.count("--dt")) wr.fixedFrameTime = s.frameTime;
     code = engine::RunWindowed(world, wr);
   }
 

@@ -1,11 +1,14 @@
 #include "content/templates/Tiles.h"
 
 #include <string>
+#include <string_view>
 
+#include "content/templates/FanTrap.h"
 #include "content/templates/LowPoly.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/geometry/Mesh.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshMerge.h"
 #include "src/game/CheckPoint.h"
 #include "src/game/TileTypes.h"
@@ -74,8 +77,10 @@ GameObject* BuildTile(World& world, const TileLook& look) {
   Transform& t = root->transform();
   const Color grass = Color::Hex(look.grassColor);
   const Color sand = Color::Hex(look.pathColor);
-  AddMeshPart(world, t, "Ground", StripMesh({kTileWidth, 0.5f, kTileLength}, grass, kSeamGrass, kSeamFade),
-              {0, -0.25f, 0});
+  GameObject* ground = AddMeshPart(world, t, "Ground", StripMesh({kTileWidth, 0.5f, kTileLength}, grass, kSeamGrass, kSeamFade),
+                                   {0, -0.25f, 0});
+  // Thrown bodies and cut pieces land on the floor.
+  ground->AddComponent<BoxCollider>()->SetSize({kTileWidth, 0.5f, kTileLength});
   // A light sandy strip down the middle reads as the path the player is carried along.
   AddMeshPart(world, t, "Path", StripMesh({3.0f, 0.52f, kTileLength}, sand, kSeamSand, kSeamFade), {0, -0.25f, 0});
   // Low stone curbs frame the playfield.
@@ -103,7 +108,9 @@ GameObject* BuildTile(World& world, const TileLook& look) {
   // Beyond the curbs: a lower meadow, pine trees near, hills far (the fog hazes them), so the
   // horizon is never empty.
   Decor(world, t, "Meadow", StripMesh({90.0f, 0.5f, kTileLength}, MeadowOf(grass), MeadowOf(kSeamGrass), kSeamFade),
-        {0, -0.6f, 0});
+        {0, -0.6f, 0})
+      ->AddComponent<BoxCollider>()
+      ->SetSize({90.0f, 0.5f, kTileLength});
   auto trunk = BoxMesh({0.35f, 1.0f, 0.35f}, Color::Hex(0x7a4b2a));
   const Color leaf = Lerp(Color::Hex(0x1f8a4c), grass, 0.2f);
   auto crown = ConeMesh(1.4f, 3.2f, 6, leaf, Lerp(leaf, Color::Hex(0xd8f5a0), 0.45f));
@@ -144,9 +151,12 @@ GameObject* BuildTile(World& world, const TileLook& look) {
     cp->gridData = authored.gridData;
     cp->type = authored.type;
   }
-  world.CreateObject("Traps", &t);
-  // The parts stay (static ones feed the navigation mesh); they draw as one mesh.
-  MergeIntoMesh(*root, "Scenery");
+  GameObject* traps = world.CreateObject("Traps", &t);
+  if (std::string_view(look.path) == ResourcesTilePath::FanTile) BuildFanTrap(world, traps->transform());
+  // The parts stay (static ones feed the navigation mesh); they draw as one mesh, the traps'
+  // moving parts apart.
+  GameObject* apart[] = {traps};
+  MergeIntoMesh(*root, "Scenery", apart);
   return root;
 }
 

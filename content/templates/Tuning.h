@@ -42,6 +42,8 @@ class PlayerSword;
 class Ak;
 class Bullet;
 class StandInShooting;
+class StrokeCut;
+class TouchFloorButton;
 struct PlayerData;
 struct BoundsData;
 
@@ -51,6 +53,7 @@ struct PlayerRigDef;
 struct CameraRigDef;
 struct SunDef;
 struct FogDef;
+struct FanTrapDef;
 
 // A section of tuning.json, typed by the described class it is read into.
 template <class T>
@@ -81,6 +84,9 @@ inline constexpr TuningSection<PlayerSword> kPlayerSwordTuning{"PlayerSword"};
 inline constexpr TuningSection<Ak> kAkTuning{"Ak"};
 inline constexpr TuningSection<Bullet> kBulletTuning{"Bullet"};
 inline constexpr TuningSection<StandInShooting> kStandInShootingTuning{"StandInShooting"};
+inline constexpr TuningSection<StrokeCut> kStrokeCutTuning{"StrokeCut"};
+inline constexpr TuningSection<FanTrapDef> kFanTrapTuning{"FanTrap"};
+inline constexpr TuningSection<TouchFloorButton> kTouchFloorButtonTuning{"TouchFloorButton"};
 
 // Every section tuning.json may hold, in the order docs/data.md lists them.
 inline constexpr std::tuple kTuningSections{
@@ -89,6 +95,7 @@ inline constexpr std::tuple kTuningSections{
     kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
     kUserInputTrackerTuning, kSwordTuning, kPlayerDataTuning, kBoundsDataTuning, kMoveControllerTuning,
     kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kStandInShootingTuning,
+    kStrokeCutTuning,      kFanTrapTuning,      kTouchFloorButtonTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

@@ -1,0 +1,28 @@
+#include "src/enemies/BossEnemy.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "src/enemies/DamageCollider.h"
+
+using namespace engine;
+
+void BossEnemy::Strike() {
+  if (!aimTarget)
+    if (auto* zone = world().FindObjectOfType<DamageCollider>()) aimTarget = zone->GetComponent<Collider>();
+  if (GameObject* g = gun.get(); g && aimTarget) {
+    const Vector3 to = aimTarget->worldGeometry().worldCenter - g->transform().position();
+    if (SqrMagnitude(to) > 1e-6f) g->transform().SetRotation(LookRotation(to));
+  }
+  if (Weapon* w = weapon.get()) w->Attack();
+}
+
+void BossEnemy::RemoveBody() { Invoke(&BossEnemy::DestroyBody, kBodyLifetime, "DestroyBody"); }
+
+void BossEnemy::DestroyBody() { Destroy(&gameObject()); }
+
+void BossEnemy::KillCharacter(float Force, Vector3 ForceDirection) {
+  KillCauseScope cause(KillCauseScope::CurrentOr(KillCause::Force));
+  if (Rigidbody* body = rigidBody.get()) body->SetVelocity(ForceDirection * Force);
+  Kill();
+}

@@ -8,13 +8,24 @@
 using namespace engine;
 
 void BossEnemy::Strike() {
-  if (!aimTarget)
-    if (auto* zone = world().FindObjectOfType<DamageCollider>()) aimTarget = zone->GetComponent<Collider>();
-  if (GameObject* g = gun.get(); g && aimTarget) {
-    const Vector3 to = aimTarget->worldGeometry().worldCenter - g->transform().position();
-    if (SqrMagnitude(to) > 1e-6f) g->transform().SetRotation(LookRotation(to));
-  }
+  AimGun();
   if (Weapon* w = weapon.get()) w->Attack();
+}
+
+void BossEnemy::LateTick() {
+  if (!isEnemyDead && !isPaused && currentState == AttackState()) AimGun();
+}
+
+void BossEnemy::AimGun() {
+  GameObject* g = gun.get();
+  if (!g) return;
+  if (!m_aimSearched) {
+    m_aimSearched = true;
+    if (auto* zone = world().FindObjectOfType<DamageCollider>()) aimTarget = zone->GetComponent<Collider>();
+  }
+  if (!aimTarget) return;
+  const Vector3 to = aimTarget->worldGeometry().worldCenter - g->transform().position();
+  if (SqrMagnitude(to) > 1e-6f) g->transform().SetRotation(LookRotation(to));
 }
 
 void BossEnemy::RemoveBody() { Invoke(&BossEnemy::DestroyBody, kBodyLifetime, "DestroyBody"); }

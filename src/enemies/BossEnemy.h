@@ -9,11 +9,13 @@ class BossEnemy : public WalkingEnemy<BossEnemy> {
   static constexpr std::string_view kType = "BossEnemy";
   static constexpr float kBodyLifetime = 4;  // seconds from death until the body is removed
 
-  // The part turned to aim the weapon at the middle of the player's hit zone before each shot
-  // (the weapon fires along its own forward); authored by the template, may be empty.
+  // The part turned to aim the weapon at the middle of the player's hit zone (the weapon fires
+  // along its own forward): at each shot, and after the animator every frame while it attacks,
+  // so the gun follows the player; authored by the template, may be empty.
   engine::Ref<engine::GameObject> gun;
 
   void KillCharacter(float Force, engine::Vector3 ForceDirection) override;
+  void LateTick() override;
 
   // --- the kind's differences, used by WalkingEnemy ---
   // Fires the weapon, aimed at the player's hit zone.
@@ -22,6 +24,8 @@ class BossEnemy : public WalkingEnemy<BossEnemy> {
   void RemoveBody();
 
  private:
-  engine::Ref<engine::Collider> aimTarget;  // the player's hit zone, found at the first shot
+  engine::Ref<engine::Collider> aimTarget;  // the player's hit zone, looked for at the first aim
+  bool m_aimSearched = false;
+  void AimGun();
   void DestroyBody();
 };

@@ -99,8 +99,8 @@ int Run(int argc, char** argv) {
   cli.add_option("--frames", frames, "Frames to run (headless default 600; windowed: until closed)")
       ->check(CLI::Range(0, 1000000000));
   cli.add_option("--dt", dt,
-                 "Frame time in seconds: headless (default 1/60); given to a window, every frame steps by it "
-                 "instead of the clock (a screenshot of a given moment)")
+                 "Frame time in seconds: headless (default 1/60), or in a window in place of the real clock "
+                 "(the same frames every run, for screenshots)")
       ->check(FiniteRange(1e-4, 1.0));
   cli.add_option("--seed", seedText, "Seed of the random generator, 0 to 18446744073709551615 (default 1)")
       ->type_name("UINT");
@@ -250,10 +250,10 @@ int Run(int argc, char** argv) {
     wr.windowWidth = s.screenWidth / 2;
     wr.windowHeight = s.screenHeight / 2;
     wr.frames = s.frames;
+    if (cli.count("--dt")) wr.fixedFrameTime = s.frameTime;
     wr.screenshotPath = s.screenshotPath;
     wr.stats = s.stats;
     wr.openAudio = s.soundCapturePath.empty();
-    if (cli.count("--dt")) wr.fixedFrameTime = s.frameTime;
     code = engine::RunWindowed(world, wr);
   }
 

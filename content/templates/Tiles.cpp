@@ -77,9 +77,9 @@ GameObject* BuildTile(World& world, const TileLook& look) {
   Transform& t = root->transform();
   const Color grass = Color::Hex(look.grassColor);
   const Color sand = Color::Hex(look.pathColor);
-  GameObject* ground = AddMeshPart(world, t, "Ground", StripMesh({kTileWidth, 0.5f, kTileLength}, grass, kSeamGrass, kSeamFade),
-                                   {0, -0.25f, 0});
-  // Thrown bodies and cut pieces land on the floor.
+  GameObject* ground = AddMeshPart(world, t, "Ground",
+                                   StripMesh({kTileWidth, 0.5f, kTileLength}, grass, kSeamGrass, kSeamFade), {0, -0.25f, 0});
+  // Cut pieces and thrown bodies land on it.
   ground->AddComponent<BoxCollider>()->SetSize({kTileWidth, 0.5f, kTileLength});
   // A light sandy strip down the middle reads as the path the player is carried along.
   AddMeshPart(world, t, "Path", StripMesh({3.0f, 0.52f, kTileLength}, sand, kSeamSand, kSeamFade), {0, -0.25f, 0});

@@ -46,6 +46,9 @@ class StrokeCut;
 class TouchFloorButton;
 struct PlayerData;
 struct BoundsData;
+class Runner;
+class Hand;
+class ForceMeter;
 
 namespace content {
 
@@ -87,6 +90,10 @@ inline constexpr TuningSection<StandInShooting> kStandInShootingTuning{"StandInS
 inline constexpr TuningSection<StrokeCut> kStrokeCutTuning{"StrokeCut"};
 inline constexpr TuningSection<FanTrapDef> kFanTrapTuning{"FanTrap"};
 inline constexpr TuningSection<TouchFloorButton> kTouchFloorButtonTuning{"TouchFloorButton"};
+inline constexpr TuningSection<Hand> kHandTuning{"Hand"};
+inline constexpr TuningSection<ForceMeter> kForceMeterTuning{"ForceMeter"};
+// Read when a runner is made during play, from the file checked with the scene.
+inline constexpr TuningSection<Runner> kRunnerTuning{"Runner"};
 
 // Every section tuning.json may hold, in the order docs/data.md lists them.
 inline constexpr std::tuple kTuningSections{
@@ -96,6 +103,7 @@ inline constexpr std::tuple kTuningSections{
     kUserInputTrackerTuning, kSwordTuning, kPlayerDataTuning, kBoundsDataTuning, kMoveControllerTuning,
     kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kStandInShootingTuning,
     kStrokeCutTuning,      kFanTrapTuning,      kTouchFloorButtonTuning,
+    kHandTuning, kForceMeterTuning, kRunnerTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

@@ -236,6 +236,7 @@ bool NavigationSystem::PlaceAgent(NavMeshAgent& agent) {
   RemoveFromCrowd(agent);
   Transform& tr = agent.transform();
   agent.writtenVersion_ = tr.version();
+  // A body writing back the pose it was given next step is then no move: no placing again.
   agent.writtenPosition_ = tr.position();
   dtCrowd* crowd = impl_->crowd;
   if (!crowd) return false;
@@ -291,12 +292,11 @@ void NavigationSystem::UpdateAgents(float dt) {
   for (NavMeshAgent* a : agents_) {
     Transform& tr = a->transform();
     if (tr.version() != a->writtenVersion_) {
-      const Vector3 p = tr.position(), was = a->writtenPosition_;
-      if (a->crowdIndex_ < 0 || p.x != was.x || p.y != was.y || p.z != was.z) {
-        PlaceAgent(*a);  // moved by game code: teleport (or tried again off the mesh)
+      if (tr.position() != a->writtenPosition_) {
+        PlaceAgent(*a);  // moved by game code: teleport
         continue;
       }
-      a->writtenVersion_ = tr.version();
+      a->writtenVersion_ = tr.version();  // only turned: it walks on at its speed
     }
     if (a->crowdIndex_ < 0) continue;
     if (a->speed != a->pushedSpeed_ || a->acceleration != a->pushedAccel_ || a->radius != a->pushedRadius_ ||
@@ -349,7 +349,7 @@ void NavigationSystem::UpdateAgents(float dt) {
       tr.SetPosition(pos);
     }
     a->writtenVersion_ = tr.version();
-    a->writtenPosition_ = pos;
+    a->writtenPosition_ = tr.position();
   }
 }
 

@@ -33,7 +33,7 @@ void BossEnemy::RemoveBody() { Invoke(&BossEnemy::DestroyBody, kBodyLifetime, "D
 void BossEnemy::DestroyBody() { Destroy(&gameObject()); }
 
 void BossEnemy::KillCharacter(float Force, Vector3 ForceDirection) {
-  KillCauseScope cause(KillCauseScope::CurrentOr(KillCause::Force));
+  if (killCause == KillCause::Other) killCause = KillCause::Force;
   if (Rigidbody* body = rigidBody.get()) body->SetVelocity(ForceDirection * Force);
   Kill();
 }

@@ -14,8 +14,8 @@ void Enemy::Strike() {
 void Enemy::RemoveBody() { Destroy(&gameObject()); }
 
 void Enemy::KillCharacter(float Force, Vector3 ForceDirection) {
-  // A throw that names no other cause is the force hand's.
-  KillCauseScope cause(KillCauseScope::CurrentOr(KillCause::Force));
+  // A throw whose killer names no other cause is the force hand's.
+  if (killCause == KillCause::Other) killCause = KillCause::Force;
   if (!isThrown) {
     isThrown = true;
     if (GameObject* ragdoll = world().Instantiate("Ragdoll", transform().position(), transform().rotation()))

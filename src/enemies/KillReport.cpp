@@ -25,5 +25,5 @@ void ReportKill(const engine::GameObject& enemy, std::string_view type, KillCaus
   engine::Trace& trace = enemy.world().trace();
   if (!trace.enabled()) return;
   trace.Emit("kill", engine::Json{{"enemy", enemy.name()}, {"type", std::string(type)},
-                                  {"cause", std::string(KillCauseName(KillCauseScope::CurrentOr(cause)))}});
+                                  {"cause", std::string(KillCauseName(cause))}});
 }

@@ -88,6 +88,6 @@ void StrokeCut::Cut(EnemyBehaviour& enemy, Vector2 along) {
   const Vector3 direction = Normalize(Normalize(right) * s.x + Vector3(0, 0.6f + std::max(s.y, 0.0f), 0) + Normalize(ahead) * 0.5f);
   SoundHub::Play(SoundId::Slice, at);
   if (VFXManager* vfx = VFXManager::instance) vfx->ShowParticle(ParticleType::sparkle, at);
-  KillCauseScope cause(KillCause::Slice);
+  enemy.killCause = KillCause::Slice;
   enemy.KillCharacter(force, direction);
 }

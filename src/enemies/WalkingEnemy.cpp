@@ -5,7 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "src/game/GameManager.h"
 #include "src/projectiles/Bullet.h"
-#include "src/sword/Sword.h"
+#include "src/presentation/SoundHub.h"
 
 using namespace engine;
 
@@ -50,8 +50,7 @@ void Halt(Transform& self, NavMeshAgent& agent, Rigidbody* body) {
   if (body) body->SetVelocity(vec3::zero);
 }
 
-KillCause GuessCause(const Component& self) {
-  if (Sword* saber = Sword::instance; saber && saber->throwMode) return KillCause::Throw;
+static KillCause GuessCause(const Component& self) {
   // A projectile the saber turned back kills what it touches; it is still touching.
   if (auto* body = self.GetComponent<Collider>()) {
     const ColliderGeometry g = body->worldGeometry();
@@ -60,6 +59,11 @@ KillCause GuessCause(const Component& self) {
       if (auto* bullet = c->GetComponent<Bullet>(); bullet && !bullet->CanDamage()) return KillCause::Deflection;
   }
   return KillCause::Other;
+}
+
+void ReportDeath(const Component& self, std::string_view type, KillCause named) {
+  ReportKill(self.gameObject(), type, named != KillCause::Other ? named : GuessCause(self));
+  SoundHub::Play(SoundId::RagdollThump, self.transform().position());
 }
 
 }  // namespace walking_steps

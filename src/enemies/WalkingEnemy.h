@@ -25,9 +25,9 @@ void RotateTowards(engine::Transform& self, engine::NavMeshAgent* agent, const e
                    float rotationSpeed);
 // Releasing the enemy: it stands where it is; its agent's speed stays 0 (nothing restores it).
 void Halt(engine::Transform& self, engine::NavMeshAgent& agent, engine::Rigidbody* body);
-// A death's cause when the killer names none: a thrown saber in flight, a deflected
-// projectile touching the body, or unknown.
-KillCause GuessCause(const engine::Component& self);
+// The death's kill line and thump. The cause is the killer's (EnemyBehaviour::killCause); when
+// it named none, a deflected projectile touching the body, or else unknown.
+void ReportDeath(const engine::Component& self, std::string_view type, KillCause named);
 }  // namespace walking_steps
 
 template <class Kind>
@@ -81,7 +81,7 @@ class WalkingEnemy : public EnemyKind<Kind> {
 
   void Kill() override {
     if (this->isEnemyDead) return;
-    ReportKill(this->gameObject(), Kind::kType, walking_steps::GuessCause(*this));
+    walking_steps::ReportDeath(*this, Kind::kType, this->killCause);
     this->RunDeathSteps();
     Select(AnimState::fall);
     static_cast<Kind*>(this)->RemoveBody();

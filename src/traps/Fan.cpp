@@ -5,7 +5,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/ParticleSystem.h"
-#include "src/enemies/KillReport.h"
+#include "src/enemies/EnemyBehaviour.h"
 #include "src/input/CharacterBehaviour.h"
 #include "src/traps/AutoMoveAndRotate.h"
 
@@ -39,6 +39,6 @@ void Fan::OnCollisionBegin(const Collision& collision) {
   const Vector3 self = transform().position();
   // Not normalised: the farther from the hub, the harder the knock.
   const Vector3 d(other.x - self.x, 2, other.z - self.z);
-  KillCauseScope cause(KillCause::Fan);
+  if (auto* enemy = dynamic_cast<EnemyBehaviour*>(character)) enemy->killCause = KillCause::Fan;
   character->KillCharacter(force, d);
 }

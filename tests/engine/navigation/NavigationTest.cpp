@@ -225,27 +225,23 @@ TEST(Navigation, GameWritingAnEnabledAgentsTransformTeleportsIt) {
   EXPECT_LT(Flat(agent->transform().position(), {10, 0, 0}), 0.1f);
 }
 
-// A turn, or a dynamic body stepped without moving, writes the transform but not its place:
-// the walk goes on at full speed instead of starting again from rest every frame.
-TEST(Navigation, WritesThatLeaveThePositionDoNotReplaceTheAgent) {
-  struct Case {
-    const char* name;
-    bool turnEveryFrame;
-  };
-  for (const Case& c : {Case{"untouched", false}, Case{"turned every frame", true}}) {
-    SCOPED_TRACE(c.name);
-    test::TestWorld tw;
-    MakeFloor(tw.world(), 0, 0, 30, 30);
-    ASSERT_TRUE(MakeSurface(tw.world())->BuildNavMesh());
-    NavMeshAgent* agent = MakeAgent(tw.world(), {-10, 0, 0});
-    agent->angularSpeed = 0;
-    agent->SetDestination({10, 0, 0});
-    for (int i = 0; i < 90; ++i) {
-      if (c.turnEveryFrame) agent->transform().SetRotation(Euler(0, static_cast<float>(i), 0));
-      tw.Step();
-    }
-    EXPECT_GT(agent->transform().position().x, -10 + 0.5f * agent->speed) << "walked about 1.5 s at speed";
+// A figure that turns itself every step (to face its target) walks at the agent's speed: only a
+// move of its position re-places it.
+TEST(Navigation, GameTurningAnEnabledAgentKeepsItWalking) {
+  test::TestWorld tw;
+  MakeFloor(tw.world(), 0, 0, 30, 30);
+  ASSERT_TRUE(MakeSurface(tw.world())->BuildNavMesh());
+  NavMeshAgent* agent = MakeAgent(tw.world(), {0, 0, -10});
+  agent->speed = 3;
+  agent->angularSpeed = 0;
+  agent->SetDestination({0, 0, 10});
+  float turn = 0;
+  for (int i = 0; i < 120; ++i) {  // 2 s
+    agent->transform().SetRotation(Euler(0, turn += 3, 0));
+    tw.Step();
   }
+  EXPECT_GT(agent->transform().position().z, -10 + 3 * 2 * 0.8f) << "close to 6 units in 2 s, not held back";
+  EXPECT_LT(Angle(agent->transform().rotation(), Euler(0, turn, 0)), 0.01f) << "the game's turn is kept";
 }
 
 struct NoMeshCase {

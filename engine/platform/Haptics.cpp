@@ -8,12 +8,14 @@ namespace {
 void TraceVibrate(const Json& fields) {
   if (World* w = World::Current()) w->trace().Emit("vibrate", fields);
 }
+// At namespace scope, not a function's static: its exit handler is registered at start-up, not
+// at the first buzz in the middle of play (where it costs a heap allocation).
+Haptics traceOnly;
 }  // namespace
 
 Haptics& Haptics::Current() {
   if (World* w = World::Current())
     if (Haptics* h = w->GetService<Haptics>()) return *h;
-  static Haptics traceOnly;
   return traceOnly;
 }
 

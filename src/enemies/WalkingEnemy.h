@@ -48,6 +48,12 @@ class WalkingEnemy : public EnemyKind<Kind> {
     if (this->currentState != before) walking_steps::Trace(*this, Kind::kType, walking_steps::StateEvent(this->currentState));
   }
 
+  // --- what it is doing, for readers from outside (an autoplayer, the tests) ---
+  bool isChasing() const { return this->currentState == this->ChaseState(); }
+  // In the attack state: within attack range, striking every attackWaitTime.
+  bool isStriking() const { return this->currentState == this->AttackState(); }
+  engine::Vector3 position() const { return this->transform().position(); }
+
   // --- what the player is ---
   bool IsPlayerAlive() const {
     ICharacterInterface* player = this->TargetCharacterInterface();

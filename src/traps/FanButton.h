@@ -16,6 +16,7 @@ class FanButton : public engine::Component {
   engine::Vector3 pressedOffset{0, 0, 0};  // units the cap moves when pressed
   engine::Ref<engine::GameObject> button;  // the visible cap
 
+  // The cap's world position at rest (where a finger presses the button) and pressed.
   engine::Vector3 originalPos() const { return m_originalPos; }
   engine::Vector3 pressedPos() const { return m_pressedPos; }
 

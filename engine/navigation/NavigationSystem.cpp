@@ -236,8 +236,6 @@ bool NavigationSystem::PlaceAgent(NavMeshAgent& agent) {
   RemoveFromCrowd(agent);
   Transform& tr = agent.transform();
   agent.writtenVersion_ = tr.version();
-  // A body writing back the pose it was given next step is then no move: no placing again.
-  agent.writtenPosition_ = tr.position();
   dtCrowd* crowd = impl_->crowd;
   if (!crowd) return false;
   const float reach = std::max(1.0f, agent.radius * 2.0f);

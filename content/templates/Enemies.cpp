@@ -64,18 +64,6 @@ const EnemyLook kEnemies[] = {
      EnemyLook::Saber},
 };
 
-// Tuning of each kind from enemies.json ({"Shooter": {"attackRange": 12, ...}}), when present;
-// the scene checks the file before anything is built.
-EnemyData ReadEnemyData(World& world, const char* path) {
-  EnemyData data;
-  const Json* all = world.resources().LoadJson("enemies.json");
-  std::string error;
-  if (all && all->is_object())
-    if (auto it = all->find(path); it != all->end() && !ReadFields(*it, data, std::string("enemies.json: ") + path, &error))
-      Debug::LogWarningOnce(error, "data", error);
-  return data;
-}
-
 // The rifle's Ak fires from its muzzle; null for other weapons.
 Ak* AddWeapon(World& world, Transform& figure, int weapon) {
   Transform* arm = figure.Find("ArmR");
@@ -216,6 +204,16 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
 }
 
 }  // namespace
+
+EnemyData ReadEnemyData(World& world, const char* path) {
+  EnemyData data;
+  const Json* all = world.resources().LoadJson("enemies.json");
+  std::string error;
+  if (all && all->is_object())
+    if (auto it = all->find(path); it != all->end() && !ReadFields(*it, data, std::string("enemies.json: ") + path, &error))
+      Debug::LogWarningOnce(error, "data", error);
+  return data;
+}
 
 void RegisterEnemyTemplates(World& world) {
   // "Ragdoll", the body a thrown runner leaves, is the walkers' (Walkers.cpp): one template.

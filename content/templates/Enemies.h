@@ -1,4 +1,6 @@
 #pragma once
+#include "src/enemies/EnemyData.h"
+
 namespace engine {
 class World;
 }
@@ -7,5 +9,9 @@ namespace content {
 
 // "Shooter", "ShooterOnBox", "Runner" and "SaberBoss": standing figures that wait to be killed.
 void RegisterEnemyTemplates(engine::World& world);
+
+// Tuning of the kind at resource path `path` from enemies.json ({"Shooter": {"attackRange": 12,
+// ...}}), defaults where absent; the scene checks the file before anything is built.
+EnemyData ReadEnemyData(engine::World& world, const char* path);
 
 }  // namespace content

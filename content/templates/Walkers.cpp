@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/templates/Enemies.h"
 #include "content/templates/LowPoly.h"
 #include "content/templates/Tuning.h"
 #include "engine/animation/Animator.h"
@@ -120,17 +121,6 @@ GameObject* DressGunner(World& w, const Skeleton& s, const WalkerLook& l, Ak** a
   return rifle;
 }
 
-// Tuning of the kind from enemies.json, when present (the scene checks the file first).
-EnemyData ReadWalkerData(World& world, const char* path) {
-  EnemyData data;
-  const Json* all = world.resources().LoadJson("enemies.json");
-  std::string error;
-  if (all && all->is_object())
-    if (auto it = all->find(path); it != all->end() && !ReadFields(*it, data, std::string("enemies.json: ") + path, &error))
-      Debug::LogWarningOnce(error, "data", error);
-  return data;
-}
-
 // What both kinds carry: body, agent, animator and the saber's stroke.
 template <class Kind>
 Kind* AddWalker(World& w, GameObject& root, const WalkerLook& look, const char* controller) {
@@ -155,7 +145,7 @@ Kind* AddWalker(World& w, GameObject& root, const WalkerLook& look, const char* 
   animation->playerAnim = animator;
   root.AddComponent<DamageComponent>();
   auto* enemy = root.AddComponent<Kind>();
-  enemy->enemyData = ReadWalkerData(w, std::string(Kind::kType).c_str());
+  enemy->enemyData = ReadEnemyData(w, std::string(Kind::kType).c_str());
   agent->speed = enemy->enemyData.moveSpeed;  // the kind's authored walking speed
   enemy->animatorObject = animation;
   PlayTuning(w).Apply(kStrokeCutTuning, *root.AddComponent<StrokeCut>());

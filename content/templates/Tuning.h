@@ -49,6 +49,9 @@ struct BoundsData;
 class Runner;
 class Hand;
 class ForceMeter;
+class SaberBoss;
+class QuicktimeUI;
+class SlowMotionVignette;
 
 namespace content {
 
@@ -94,6 +97,9 @@ inline constexpr TuningSection<Hand> kHandTuning{"Hand"};
 inline constexpr TuningSection<ForceMeter> kForceMeterTuning{"ForceMeter"};
 // Read when a runner is made during play, from the file checked with the scene.
 inline constexpr TuningSection<Runner> kRunnerTuning{"Runner"};
+inline constexpr TuningSection<SaberBoss> kSaberBossTuning{"SaberBoss"};
+inline constexpr TuningSection<QuicktimeUI> kQuicktimeUITuning{"QuicktimeUI"};
+inline constexpr TuningSection<SlowMotionVignette> kSlowMotionVignetteTuning{"SlowMotionVignette"};
 
 // Every section tuning.json may hold, in the order docs/data.md lists them.
 inline constexpr std::tuple kTuningSections{
@@ -104,6 +110,7 @@ inline constexpr std::tuple kTuningSections{
     kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kStandInShootingTuning,
     kStrokeCutTuning,      kFanTrapTuning,      kTouchFloorButtonTuning,
     kHandTuning, kForceMeterTuning, kRunnerTuning,
+    kSaberBossTuning, kQuicktimeUITuning, kSlowMotionVignetteTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

@@ -8,8 +8,9 @@ namespace {
 void TraceVibrate(const Json& fields) {
   if (World* w = World::Current()) w->trace().Emit("vibrate", fields);
 }
-// At namespace scope, not a function's static: its exit handler is registered at start-up, not
-// at the first buzz in the middle of play (where it costs a heap allocation).
+
+// Made with the program, not at the first buzz: a lazy static registers its destructor then,
+// which allocates in the middle of a fight.
 Haptics traceOnly;
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include "engine/math/Vector.h"
 
 struct EnemyData {
-  float moveSpeed = 3.5f;  // the walking kinds' agent speed (runner, Enemy, BossEnemy); the others stand
+  float moveSpeed = 3.5f;  // not read by enemy code: the templates give it to the walking kinds' agents
   engine::Vector3 targetOffset{0, 0, 0};
   float attackRange = 2;
   float detectionRange = 10;
@@ -15,7 +15,8 @@ struct EnemyData {
   float rotationSpeed = 5;
 
   static void Describe(engine::Contract<EnemyData>& c) {
-    c.Field("moveSpeed", &EnemyData::moveSpeed, {0, 100}, "units per second", "walking speed of the kinds that walk (runner, Enemy, BossEnemy)")
+    c.Field("moveSpeed", &EnemyData::moveSpeed, {0, 100}, "units per second",
+            "walking speed: the templates give it to the agents of the runner, the saber boss and the walkers")
         .Field("targetOffset", &EnemyData::targetOffset, {-50, 50}, "units", "added to the player's position to give the chase goal")
         .Field("attackRange", &EnemyData::attackRange, {0, 1000}, "units", "distance below which the enemy attacks")
         .Field("detectionRange", &EnemyData::detectionRange, {0, 1000}, "units",

@@ -198,7 +198,7 @@ void Sword::DisableChildColliders() {
 
 void Sword::TakeDamage() {
   --hitPoints;
-  world().trace().Emit("sword", {{"event", "damage"}, {"hitPoints", hitPoints}});
+  if (world().trace().enabled()) world().trace().Emit("sword", {{"event", "damage"}, {"hitPoints", hitPoints}});
   if (UIController* ui = UIController::instance; ui && ui->PlayerHealthChangedAction.HasHandlers())
     ui->PlayerHealthChangedAction.Invoke(hitPoints);
   if (hitPoints == 0 && GameManager::instance) GameManager::instance->InvokeFailAction();

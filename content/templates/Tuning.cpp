@@ -24,6 +24,7 @@
 #include "src/player/ForceMeter.h"
 #include "src/player/Hand.h"
 #include "src/sword/Sword.h"
+#include "src/autoplay/AutoplaySettings.h"
 
 using namespace engine;
 

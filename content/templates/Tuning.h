@@ -47,6 +47,7 @@ struct BoundsData;
 class Runner;
 class Hand;
 class ForceMeter;
+struct AutoplaySettings;
 
 namespace content {
 
@@ -88,6 +89,8 @@ inline constexpr TuningSection<Hand> kHandTuning{"Hand"};
 inline constexpr TuningSection<ForceMeter> kForceMeterTuning{"ForceMeter"};
 // Read when a runner is made during play, from the file checked with the scene.
 inline constexpr TuningSection<Runner> kRunnerTuning{"Runner"};
+// Read by the autoplay bot (deflect --autoplay), not by the scene.
+inline constexpr TuningSection<AutoplaySettings> kAutoplayTuning{"Autoplay"};
 
 // Every section tuning.json may hold, in the order docs/data.md lists them.
 inline constexpr std::tuple kTuningSections{
@@ -96,7 +99,7 @@ inline constexpr std::tuple kTuningSections{
     kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
     kUserInputTrackerTuning, kSwordTuning, kPlayerDataTuning, kBoundsDataTuning, kMoveControllerTuning,
     kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kStandInShootingTuning,
-    kHandTuning, kForceMeterTuning, kRunnerTuning,
+    kHandTuning, kForceMeterTuning, kRunnerTuning, kAutoplayTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

@@ -1,0 +1,17 @@
+#pragma once
+// The saber boss: each parry window answered with the swipe it demands (the prompt shows it),
+// and in attack mode swipes left and right by turns at the settings' pace, so that each one
+// after the gap slashes.
+struct BotContext;
+class Perception;
+
+class DuelPlanner {
+ public:
+  // True when it used the finger this frame.
+  bool Plan(const Perception& seen, BotContext& ctx);
+
+ private:
+  double parried_ = -1;    // the window last answered (its opening time)
+  double lastSlash_ = -1;  // when the last attack swipe began
+  bool slashRight_ = false;
+};

@@ -4,23 +4,23 @@
 #include <tuple>
 #include <vector>
 
+#include "content/templates/Boss.h"
 #include "content/templates/Figures.h"
 #include "content/templates/LowPoly.h"
 #include "content/templates/SlicedDouble.h"
 #include "content/templates/Tuning.h"
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshMerge.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
-#include "content/templates/Tuning.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshMerge.h"
+#include "engine/render/MeshRenderer.h"
 #include "src/enemies/DamageComponent.h"
 #include "src/enemies/Runner.h"
 #include "src/enemies/SaberBossAnimationComponent.h"
@@ -38,7 +38,7 @@ namespace {
 struct EnemyLook {
   const char* path;
   FigureLook figure;
-  enum { Rifle, Saber, Fists } weapon;
+  enum { Rifle, Fists } weapon;
 };
 
 using Gear = FigureLook::Headgear;
@@ -46,7 +46,7 @@ constexpr const char* kRunnerAnimations = "animations/Runner.json";
 const Color kSkin = Color::Hex(0xf1c27d);
 
 // Each kind has its own colour and outline: helmeted rifle men in red (orange on towers), a
-// bandana runner in yellow with big gloves, a horned, caped boss in purple and gold.
+// bandana runner in yellow with big gloves. The saber boss is a template of its own (Boss.h).
 const EnemyLook kEnemies[] = {
     {"Shooter",
      {Color::Hex(0xe63946), kSkin, Color::Hex(0x1d3557), 1.0f, Color::Hex(0x2b2d42), Gear::Helmet, false, false, false},
@@ -58,10 +58,6 @@ const EnemyLook kEnemies[] = {
      {Color::Hex(0xffd23f), Color::Hex(0xc68642), Color::Hex(0x14866d), 1.0f, Color::Hex(0xd62828), Gear::Bandana,
       false, false, true},
      EnemyLook::Fists},
-    {"SaberBoss",
-     {Color::Hex(0x7b2cbf), Color::Hex(0x8d5524), Color::Hex(0x240046), 1.35f, Color::Hex(0xffb703),
-      Gear::HornedHelmet, true, true, false},
-     EnemyLook::Saber},
 };
 
 // Tuning of each kind from enemies.json ({"Shooter": {"attackRange": 12, ...}}), when present;
@@ -99,14 +95,6 @@ Ak* AddWeapon(World& world, Transform& figure, int weapon) {
     PlayTuning(world).Apply(kAkTuning, *ak);
     return ak;
   }
-  // The boss's blade glows red.
-  GameObject* blade = world.CreateObject("Blade", arm);
-  blade->transform().SetLocalPosition({0, -0.25f, 0.6f});
-  blade->AddComponent<MeshFilter>()->SetSharedMesh(BoxMesh({0.06f, 0.06f, 1.2f}, Color::White()));
-  auto glow = std::make_shared<Material>("Unlit");
-  glow->SetColor(Color(1.0f, 0.15f, 0.1f));
-  glow->SetFloat("_Intensity", 3.0f);
-  blade->AddComponent<MeshRenderer>()->SetSharedMaterial(glow);
   return nullptr;
 }
 
@@ -203,8 +191,6 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   GameObject* root = BuildFigure(world, look.path, look.figure);
   root->SetTag("Enemy");
   Ak* rifle = AddWeapon(world, root->transform(), look.weapon);
-  // The boss is sliced when it dies: its static double waits under it.
-  if (std::string_view(look.path) == "SaberBoss") AddSlicedDouble(world, *root, {2, 200});
   AddEnemyBody(*root);
   auto* enemy = root->AddComponent<StandInEnemy>();
   enemy->enemyData = ReadEnemyData(world, look.path);
@@ -243,6 +229,7 @@ void RegisterEnemyTemplates(World& world) {
       world.resources().RegisterTemplate("Ragdoll", [look](World& w) { return BuildRagdoll(w, look.figure); });
   for (const EnemyLook& look : kEnemies)
     world.resources().RegisterTemplate(look.path, [look](World& w) { return BuildEnemy(w, look); });
+  RegisterBossTemplate(world);
 }
 
 }  // namespace content

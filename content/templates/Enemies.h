@@ -5,7 +5,8 @@ class World;
 
 namespace content {
 
-// "Shooter", "ShooterOnBox", "Runner" and "SaberBoss": standing figures that wait to be killed.
+// "Shooter", "ShooterOnBox" and "Runner": standing figures that wait to be killed; and the
+// "SaberBoss" (Boss.h).
 void RegisterEnemyTemplates(engine::World& world);
 
 }  // namespace content

@@ -47,6 +47,9 @@ struct BoundsData;
 class Runner;
 class Hand;
 class ForceMeter;
+class SaberBoss;
+class QuicktimeUI;
+class SlowMotionVignette;
 struct AutoplaySettings;
 
 namespace content {
@@ -89,6 +92,9 @@ inline constexpr TuningSection<Hand> kHandTuning{"Hand"};
 inline constexpr TuningSection<ForceMeter> kForceMeterTuning{"ForceMeter"};
 // Read when a runner is made during play, from the file checked with the scene.
 inline constexpr TuningSection<Runner> kRunnerTuning{"Runner"};
+inline constexpr TuningSection<SaberBoss> kSaberBossTuning{"SaberBoss"};
+inline constexpr TuningSection<QuicktimeUI> kQuicktimeUITuning{"QuicktimeUI"};
+inline constexpr TuningSection<SlowMotionVignette> kSlowMotionVignetteTuning{"SlowMotionVignette"};
 // Read by the autoplay bot (deflect --autoplay), not by the scene.
 inline constexpr TuningSection<AutoplaySettings> kAutoplayTuning{"Autoplay"};
 
@@ -99,7 +105,8 @@ inline constexpr std::tuple kTuningSections{
     kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
     kUserInputTrackerTuning, kSwordTuning, kPlayerDataTuning, kBoundsDataTuning, kMoveControllerTuning,
     kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kStandInShootingTuning,
-    kHandTuning, kForceMeterTuning, kRunnerTuning, kAutoplayTuning,
+    kHandTuning, kForceMeterTuning, kRunnerTuning,
+    kSaberBossTuning, kQuicktimeUITuning, kSlowMotionVignetteTuning, kAutoplayTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

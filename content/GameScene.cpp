@@ -11,6 +11,7 @@
 #include "content/templates/Saber.h"
 #include "content/templates/Screens.h"
 #include "content/templates/Tiles.h"
+#include "content/templates/Walkers.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppSettings.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -48,6 +49,7 @@ void AddEndReport(World& world) {
 void RegisterGameTemplates(World& world) {
   RegisterTileTemplates(world);
   RegisterEnemyTemplates(world);
+  RegisterWalkerTemplates(world);
   RegisterEffectTemplates(world);
   RegisterPlayerTemplates(world);
   RegisterScreenTemplates(world);

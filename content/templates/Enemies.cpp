@@ -60,18 +60,6 @@ const EnemyLook kEnemies[] = {
      EnemyLook::Fists},
 };
 
-// Tuning of each kind from enemies.json ({"Shooter": {"attackRange": 12, ...}}), when present;
-// the scene checks the file before anything is built.
-EnemyData ReadEnemyData(World& world, const char* path) {
-  EnemyData data;
-  const Json* all = world.resources().LoadJson("enemies.json");
-  std::string error;
-  if (all && all->is_object())
-    if (auto it = all->find(path); it != all->end() && !ReadFields(*it, data, std::string("enemies.json: ") + path, &error))
-      Debug::LogWarningOnce(error, "data", error);
-  return data;
-}
-
 // The rifle's Ak fires from its muzzle; null for other weapons.
 Ak* AddWeapon(World& world, Transform& figure, int weapon) {
   Transform* arm = figure.Find("ArmR");
@@ -167,25 +155,6 @@ GameObject* BuildRunner(World& world, const EnemyLook& look) {
   return root;
 }
 
-// The body a thrown runner leaves: one tumbling body at the hips holding every part, which
-// keeps the figure whole (the engine has no joints), lying where physics drops it.
-GameObject* BuildRagdoll(World& world, const FigureLook& look) {
-  GameObject* root = world.CreateObject("Ragdoll");
-  GameObject* hips = world.CreateObject("Body", &root->transform());
-  hips->transform().SetLocalPosition({0, 0.95f, 0});
-  GameObject* figure = BuildFigure(world, "Figure", look);
-  figure->transform().SetParent(&hips->transform(), false);
-  figure->transform().SetLocalPosition({0, -0.95f, 0});
-  for (const char* part : {"Torso", "Hips", "Head", "ArmL", "ArmR", "LegL", "LegR"})
-    if (Transform* t = figure->transform().Find(part))
-      t->gameObject().AddComponent<BoxCollider>()->SetSize(t->gameObject().GetComponent<MeshFilter>()->sharedMesh()->bounds().size());
-  auto* body = hips->AddComponent<Rigidbody>();
-  body->SetMass(60);
-  body->SetAngularDrag(0.5f);
-  MergeIntoSkinnedMesh(*figure);
-  return root;
-}
-
 GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   if (std::string_view(look.path) == "Runner") return BuildRunner(world, look);
   GameObject* root = BuildFigure(world, look.path, look.figure);
@@ -222,11 +191,18 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
 
 }  // namespace
 
+EnemyData ReadEnemyData(World& world, const char* path) {
+  EnemyData data;
+  const Json* all = world.resources().LoadJson("enemies.json");
+  std::string error;
+  if (all && all->is_object())
+    if (auto it = all->find(path); it != all->end() && !ReadFields(*it, data, std::string("enemies.json: ") + path, &error))
+      Debug::LogWarningOnce(error, "data", error);
+  return data;
+}
+
 void RegisterEnemyTemplates(World& world) {
-  // The body left by a runner the force hand throws, in the runner's colours.
-  for (const EnemyLook& look : kEnemies)
-    if (std::string_view(look.path) == "Runner")
-      world.resources().RegisterTemplate("Ragdoll", [look](World& w) { return BuildRagdoll(w, look.figure); });
+  // "Ragdoll", the body a thrown runner leaves, is the walkers' (Walkers.cpp): one template.
   for (const EnemyLook& look : kEnemies)
     world.resources().RegisterTemplate(look.path, [look](World& w) { return BuildEnemy(w, look); });
   RegisterBossTemplate(world);

@@ -1,6 +1,7 @@
 #include "content/templates/Tuning.h"
 
 #include "content/templates/CameraRig.h"
+#include "content/templates/FanTrap.h"
 #include "content/templates/PlayerRig.h"
 #include "src/game/GameManager.h"
 #include "src/game/LevelLoader.h"
@@ -14,6 +15,8 @@
 #include "src/presentation/UIParticleManager.h"
 #include "engine/core/World.h"
 #include "src/enemies/StandInShooting.h"
+#include "src/enemies/StrokeCut.h"
+#include "src/traps/TouchFloorButton.h"
 #include "src/player/BoundsData.h"
 #include "src/player/MoveController.h"
 #include "src/player/PlayerData.h"

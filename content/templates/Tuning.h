@@ -42,6 +42,8 @@ class PlayerSword;
 class Ak;
 class Bullet;
 class StandInShooting;
+class StrokeCut;
+class TouchFloorButton;
 struct PlayerData;
 struct BoundsData;
 class Runner;
@@ -58,6 +60,7 @@ struct PlayerRigDef;
 struct CameraRigDef;
 struct SunDef;
 struct FogDef;
+struct FanTrapDef;
 
 // A section of tuning.json, typed by the described class it is read into.
 template <class T>
@@ -88,6 +91,9 @@ inline constexpr TuningSection<PlayerSword> kPlayerSwordTuning{"PlayerSword"};
 inline constexpr TuningSection<Ak> kAkTuning{"Ak"};
 inline constexpr TuningSection<Bullet> kBulletTuning{"Bullet"};
 inline constexpr TuningSection<StandInShooting> kStandInShootingTuning{"StandInShooting"};
+inline constexpr TuningSection<StrokeCut> kStrokeCutTuning{"StrokeCut"};
+inline constexpr TuningSection<FanTrapDef> kFanTrapTuning{"FanTrap"};
+inline constexpr TuningSection<TouchFloorButton> kTouchFloorButtonTuning{"TouchFloorButton"};
 inline constexpr TuningSection<Hand> kHandTuning{"Hand"};
 inline constexpr TuningSection<ForceMeter> kForceMeterTuning{"ForceMeter"};
 // Read when a runner is made during play, from the file checked with the scene.
@@ -105,6 +111,7 @@ inline constexpr std::tuple kTuningSections{
     kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
     kUserInputTrackerTuning, kSwordTuning, kPlayerDataTuning, kBoundsDataTuning, kMoveControllerTuning,
     kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kStandInShootingTuning,
+    kStrokeCutTuning,      kFanTrapTuning,      kTouchFloorButtonTuning,
     kHandTuning, kForceMeterTuning, kRunnerTuning,
     kSaberBossTuning, kQuicktimeUITuning, kSlowMotionVignetteTuning, kAutoplayTuning,
 };

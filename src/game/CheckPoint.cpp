@@ -9,6 +9,9 @@ using namespace engine;
 namespace {
 constexpr std::string_view kBoxEnemyPath = "ShooterOnBox";
 constexpr std::string_view kRunnerPath = "Runner";
+// The walking enemies, in the cells their codes name.
+constexpr std::string_view kWalkingEnemyPath = "Enemy";
+constexpr std::string_view kBossWalkingEnemyPath = "BossEnemy";
 }  // namespace
 
 void CheckPoint::SpawnEnemies() {
@@ -27,6 +30,10 @@ void CheckPoint::SpawnEnemies() {
         at += Vector3(10, 15, 0);
       } else if (k == gridData.RunnerEnemySpawnIndex && gridData.SpawnRunnerEnemy) {
         path = kRunnerPath;
+      } else if (gridData.CellCode(k) == GridCellCode::Enemy) {
+        path = kWalkingEnemyPath;
+      } else if (gridData.CellCode(k) == GridCellCode::BossEnemy) {
+        path = kBossWalkingEnemyPath;
       } else {
         path = type == EnemyType::boss ? ResourcesPath::BossEnemyPath : ResourcesPath::EnemyPath;
       }

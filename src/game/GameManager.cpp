@@ -5,6 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "src/enemies/BossEnemy.h"
+#include "src/enemies/Enemy.h"
 #include "src/enemies/StandInEnemy.h"
 #include "src/game/LevelReports.h"
 #include "src/presentation/SoundHub.h"
@@ -22,6 +24,8 @@ void GameManager::OnCreate() {
   Time::SetTimeScale(1);
   // Every enemy kind's own static Player (today the stand-ins, which also take it themselves).
   EnemyKind<StandInEnemy>::Player = PlayerCharacter;
+  EnemyKind<Enemy>::Player = PlayerCharacter;
+  EnemyKind<BossEnemy>::Player = PlayerCharacter;
 }
 
 void GameManager::Start() {

@@ -40,8 +40,8 @@ void AutoplayBot::OnInputSample() {
     tracedWins_ = screens_.wins;
     tracedFails_ = screens_.fails;
   }
+  if (seen.endScreen) levelSince_ = now;  // the clock of the next level starts at a win, not at a retry
   if (seen.homeScreen) {
-    levelSince_ = now;
     if (lastWon) {
       done_ = true;
       Trace("done");
@@ -55,7 +55,7 @@ void AutoplayBot::OnInputSample() {
 
   if (!screens_.onScreen) {
     const bool claimed = force_.Plan(seen, ctx) || duel_.Plan(seen, ctx) || finisher_.Plan(seen, ctx) ||
-                         throw_.Plan(seen, ctx);
+                         walkers_.Plan(seen, ctx) || throw_.Plan(seen, ctx);
     if (!claimed && !finger_.Busy()) {
       if (auto pose = deflect_.Plan(seen)) {
         Vector2 at = deflect_.FingerFor(*pose, seen, ctx);

@@ -1,7 +1,8 @@
 #pragma once
 // The autoplay bot: plays the game through finger 0 alone, as a player would. Each frame, at
 // the input sample, it looks at the world (Perception), lets its planners claim the finger in
-// order of urgency (the screens, the duel, a runner's finisher, the force hand, the throw; the
+// order of urgency (the screens, the duel, a runner's finisher, a walker's cut, the force hand,
+// the throw; the
 // blade held in the next bullet's path otherwise), and moves the finger (Finger), which queues
 // touch events into the world's input like the platform layer. It never calls the game.
 //
@@ -19,6 +20,7 @@
 #include "src/autoplay/Perception.h"
 #include "src/autoplay/ScreenPlanner.h"
 #include "src/autoplay/ThrowPlanner.h"
+#include "src/autoplay/WalkerPlanner.h"
 
 class AutoplayBot : public engine::WorldSystem {
  public:
@@ -49,6 +51,7 @@ class AutoplayBot : public engine::WorldSystem {
   FinisherPlanner finisher_;
   ForcePlanner force_;
   ThrowPlanner throw_;
+  WalkerPlanner walkers_;
   DeflectPlanner deflect_;
   int tracedWins_ = 0, tracedFails_ = 0;
   double levelSince_ = 0;  // real time the level on show began

@@ -20,7 +20,7 @@ struct AutoplaySettings {
   // The throw is kept until at least this many enemies are on the field (or the checkpoint's
   // last ones are).
   int throwMinEnemies = 3;
-  // A level not won within this many seconds of real time is given up.
+  // A level not won within this many seconds of real time, retries included, is given up.
   float giveUpAfter = 600;
 
   static void Describe(engine::Contract<AutoplaySettings>& c) {

@@ -11,9 +11,9 @@ bool DuelPlanner::Plan(const Perception& seen, BotContext& ctx) {
     return true;
   }
   if (!seen.attackMode || !seen.Ready(seen.attackModeSince)) return false;
-  if (ctx.finger.Busy() || seen.now() - lastSlash_ < ctx.settings.slashInterval) return true;
-  ctx.Flick({slashRight_ ? 1.0f : -1.0f, 0});
-  slashRight_ = !slashRight_;
+  if (ctx.finger.Busy() || !seen.slashDue || seen.now() - lastSlash_ < ctx.settings.slashInterval) return true;
+  // The other way from the last slash: the same way twice plays nothing.
+  ctx.Flick({seen.lastSlash == InputType::SwipeLeft ? 1.0f : -1.0f, 0});
   lastSlash_ = seen.now();
   return true;
 }

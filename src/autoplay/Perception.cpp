@@ -2,8 +2,10 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "src/enemies/EnemyBehaviour.h"
 #include "src/enemies/Runner.h"
+#include "src/enemies/StrokeCut.h"
 #include "src/game/GameManager.h"
 #include "src/player/ForceTutorial.h"
 #include "src/player/Hand.h"
@@ -65,7 +67,10 @@ void Perception::Look(World& world, double now) {
   endScreen = ui && Showing(ui->EndScreeen);
   failScreen = ui && Showing(ui->FailScreen);
   if ((homeScreen || endScreen || failScreen) && !wasScreen) screenSince = now;
-  tutorialShown = tutorial_ && tutorial_->TutorialOn() && tutorial_->gameObject().activeInHierarchy();
+  // The tutorial stays "on" once shown; what shows is its text, faded out when it is dismissed.
+  const Text* tutorialText = tutorial_ ? tutorial_->GetComponent<Text>() : nullptr;
+  tutorialShown = tutorialText && tutorial_->TutorialOn() && tutorial_->gameObject().activeInHierarchy() &&
+                  tutorialText->color.a > 0;
   Button* throwButton = ui ? ui->SwordThrowButton() : nullptr;
   Edge(throwButton && throwButton->IsInteractable(), throwReady, throwReadySince);
   hand = Hand::instance;
@@ -74,9 +79,11 @@ void Perception::Look(World& world, double now) {
 
   // The saber and what it is asked for.
   sword = Sword::instance;
-  Edge(sword && sword->trackGestures && !sword->hasTakenDamage, parryWindow, parryWindowSince);
-  parryDemand = sword ? sword->requiredInputType : InputType::TapTap;
-  Edge(sword && sword->attackMode, attackMode, attackModeSince);
+  Edge(sword && sword->ParryWindowOpen(), parryWindow, parryWindowSince);
+  parryDemand = sword ? sword->DemandedParrySwipe() : InputType::TapTap;
+  Edge(sword && sword->InAttackMode(), attackMode, attackModeSince);
+  slashDue = attackMode && sword->SecondsUntilNextSlash() <= 0;
+  lastSlash = sword ? sword->LastSlashDirection() : InputType::TapTap;
 
   // Projectiles flying at the player: the rifles' bullets and the glove guns' gloves.
   projectiles.clear();
@@ -98,15 +105,23 @@ void Perception::Look(World& world, double now) {
 
   // The enemies, as the game manager knows its characters.
   runners.clear();
+  walkers.clear();
   enemies = 0;
   meleeDemand = false;
-  if (GameManager* gm = GameManager::instance)
+  GameManager* gm = GameManager::instance;
+  GameObject* player = gm ? gm->PlayerCharacter.get() : nullptr;
+  if (gm)
     for (const Ref<CharacterBehaviour>& c : gm->CharacterRefs()) {
       auto* enemy = dynamic_cast<EnemyBehaviour*>(c.get());
       if (!enemy || !enemy->gameObject().activeInHierarchy()) continue;
       ++enemies;
       const uint64_t serial = enemy->gameObject().serial();
       const double since = enemyClock_.Seen(serial, now);
+      if (const auto* cut = enemy->GetComponent<StrokeCut>()) {
+        const Vector3 at = enemy->transform().position();
+        walkers.push_back({cut, at, player ? Distance(at, player->transform().position()) : 1e9f, since});
+        continue;
+      }
       auto* runner = dynamic_cast<Runner*>(enemy);
       if (!runner || runner->isEnemyDead) continue;
       RunnerSeen seen{runner, runner->transform().position(), runner->hasReachedPlayer, runner->m_inputTypeCalled,

@@ -22,6 +22,7 @@ class Runner;
 class Sword;
 class Hand;
 class ForceTutorial;
+class StrokeCut;
 
 // The first-seen times of things that come and go, by object serial.
 class SightingClock {
@@ -81,12 +82,21 @@ class Perception {
   Hand* hand = nullptr;
   std::vector<Projectile> projectiles;  // flying, harmful
   std::vector<RunnerSeen> runners;
+  struct WalkerSeen {
+    const StrokeCut* cut;     // the saber's stroke that takes it down
+    engine::Vector3 position;
+    float distance;           // from the player
+    double since;
+  };
+  std::vector<WalkerSeen> walkers;
   int enemies = 0;              // alive on the field, of any kind
   bool parryWindow = false;     // the saber waits for the demanded parry
   InputType parryDemand = InputType::TapTap;
   double parryWindowSince = 0;
   bool attackMode = false;
   double attackModeSince = 0;
+  bool slashDue = false;        // in attack mode, the gap since the last slash has passed
+  InputType lastSlash = InputType::TapTap;
   bool meleeDemand = false;     // a runner's finisher is demanded
   InputType meleeDirection = InputType::TapTap;
   double meleeSince = 0;

@@ -1,5 +1,6 @@
 #include "src/autoplay/DeflectPlanner.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Transform.h"
@@ -60,10 +61,12 @@ std::optional<DeflectPlanner::BladePose> DeflectPlanner::Plan(const Perception& 
     const float u = Dot(d, right), w = Dot(d, up);
     const float reach = std::sqrt(u * u + w * w);
     const float roll = std::atan2(-u, w) * mathf::Rad2Deg;  // rolling by +a turns the blade's tip to -x
-    if (reach < kMinReach || reach > kMaxReach || std::fabs(roll) > kMaxRoll) continue;
-    const float score = std::fabs(reach - kAimReach) + 0.5f * std::fabs(h - height);
+    // Out of the blade's reach it still goes as near as it can: a graze may turn it.
+    const float outside = std::max(kMinReach - reach, 0.0f) + std::max(reach - kMaxReach, 0.0f) +
+                          std::max(std::fabs(roll) - kMaxRoll, 0.0f) * mathf::Deg2Rad * reach;
+    const float score = std::fabs(reach - kAimReach) + 0.5f * std::fabs(h - height) + 10 * outside;
     if (!best || score < bestScore) {
-      best = BladePose{roll, h};
+      best = BladePose{mathf::Clamp(roll, -kMaxRoll, kMaxRoll), h};
       bestScore = score;
     }
   }

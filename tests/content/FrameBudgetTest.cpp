@@ -1,5 +1,5 @@
 // The steady frame of the real scene allocates nothing: counted, not timed, so it holds on a
-// loaded machine. Measured where the frame goals are: the fifth level's busiest checkpoint.
+// loaded machine. Measured where the frame goals are: the last level's busiest checkpoint.
 #include <gtest/gtest.h>
 
 #include "tests/support/AllocationCounter.h"
@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 TEST(FrameBudget, TheBusiestCheckpointPlaysWithoutAllocating) {
-  test::BusiestCheckpoint scene(4, DEFLECT_TEST_DATA_DIR);
+  test::BusiestCheckpoint scene(9, DEFLECT_TEST_DATA_DIR);
   ASSERT_TRUE(scene.ok()) << scene.error();
   ASSERT_GE(scene.enemies(), 10);
   constexpr int kFrames = 300;

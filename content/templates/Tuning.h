@@ -52,6 +52,7 @@ class ForceMeter;
 class SaberBoss;
 class QuicktimeUI;
 class SlowMotionVignette;
+struct AutoplaySettings;
 
 namespace content {
 
@@ -100,6 +101,8 @@ inline constexpr TuningSection<Runner> kRunnerTuning{"Runner"};
 inline constexpr TuningSection<SaberBoss> kSaberBossTuning{"SaberBoss"};
 inline constexpr TuningSection<QuicktimeUI> kQuicktimeUITuning{"QuicktimeUI"};
 inline constexpr TuningSection<SlowMotionVignette> kSlowMotionVignetteTuning{"SlowMotionVignette"};
+// Read by the autoplay bot (deflect --autoplay), not by the scene.
+inline constexpr TuningSection<AutoplaySettings> kAutoplayTuning{"Autoplay"};
 
 // Every section tuning.json may hold, in the order docs/data.md lists them.
 inline constexpr std::tuple kTuningSections{
@@ -110,7 +113,7 @@ inline constexpr std::tuple kTuningSections{
     kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kStandInShootingTuning,
     kStrokeCutTuning,      kFanTrapTuning,      kTouchFloorButtonTuning,
     kHandTuning, kForceMeterTuning, kRunnerTuning,
-    kSaberBossTuning, kQuicktimeUITuning, kSlowMotionVignetteTuning,
+    kSaberBossTuning, kQuicktimeUITuning, kSlowMotionVignetteTuning, kAutoplayTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

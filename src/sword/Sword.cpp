@@ -310,7 +310,8 @@ Routine Sword::Co_ActuallyEnableGestureTracking(InputType type) {
   LogInputs("ENABLED GESTURE TRACKING FOR INPUT TYPE ", type);
   trackGestures = true;
   requiredInputType = type;
-  if (world().trace().enabled()) world().trace().Emit("parry", {{"event", "window"}, {"demanded", InputTypeName(type)}});
+  if (world().trace().enabled())
+    world().trace().Emit("parry", {{"event", "window"}, {"demanded", InputTypeName(type)}});
   StartRoutine(Co_PlayerTakesDamage());
 }
 

@@ -14,13 +14,15 @@ struct RefBlock {
 
 class Object {
  public:
-  Object() = default;
+  // The block is made with the object: the first Ref to it (often a frame later, in a Start
+  // after a spawn) then allocates nothing.
+  Object() : block_(new RefBlock{this, 1}) {}
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object();
 
-  // The block Refs share; created on first use.
-  RefBlock* refBlock();
+  // The block Refs share.
+  RefBlock* refBlock() { return block_; }
   // Unique within a process, increasing: doubles as creation order.
   uint64_t instanceId() const { return id_; }
 

@@ -540,7 +540,6 @@ void PhysicsWorld::AddCollider(Collider& c) {
     return;
   }
   auto cs = std::make_unique<ColliderState>();
-  c.refBlock();  // made now: the contact events that will refer to it then allocate nothing
   cs->collider = &c;
   cs->id = c.instanceId();
   cs->meshCollider = dynamic_cast<MeshCollider*>(&c);

@@ -21,6 +21,7 @@ GameManager* GameManager::instance = nullptr;
 void GameManager::OnCreate() {
   // A second manager leaves the first in place but still does the rest.
   if (!instance) instance = this;
+  charactersList.reserve(kCharactersReserved);
   Time::SetTimeScale(1);
   // Every enemy kind's own static Player (today the stand-ins, which also take it themselves).
   EnemyKind<StandInEnemy>::Player = PlayerCharacter;
@@ -40,6 +41,10 @@ void GameManager::SuscribeBehaviour(CharacterBehaviour* behaviour) {
   if (!behaviour) return;
   for (const auto& c : charactersList)
     if (c.get() == behaviour) return;
+  // A full list first lets go of the dead, so the list grows only to the most characters
+  // alive at once and a spawn in play allocates nothing.
+  if (charactersList.size() == charactersList.capacity())
+    std::erase_if(charactersList, [](const Ref<CharacterBehaviour>& c) { return !c; });
   charactersList.emplace_back(behaviour);
 }
 
@@ -49,8 +54,8 @@ void GameManager::UnSuscribeBehaviour(CharacterBehaviour* behaviour) {
   if (it != charactersList.end()) charactersList.erase(it);
 }
 
-// Dead shooters, runners and bosses stay listed after their objects are gone; the walks skip
-// them. Each walk copies the list since a handler may register or unregister characters.
+// Dead shooters, runners and bosses may stay listed after their objects are gone; the walks
+// skip them. Each walk copies the list since a handler may register or unregister characters.
 void GameManager::PauseCharacters() {
   std::vector<Ref<CharacterBehaviour>> list = charactersList;
   for (const auto& c : list) {

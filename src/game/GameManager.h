@@ -38,6 +38,8 @@ class GameManager : public engine::Component {
   const std::vector<engine::Ref<CharacterBehaviour>>& CharacterRefs() const { return charactersList; }
 
  private:
+  // Room for a checkpoint's characters, made with the manager (a grid holds at most a dozen).
+  static constexpr size_t kCharactersReserved = 32;
   std::vector<engine::Ref<CharacterBehaviour>> charactersList;
 
  public:

@@ -9,6 +9,7 @@
 #include "content/templates/PlayerRig.h"
 #include "content/templates/Saber.h"
 #include "content/templates/Screens.h"
+#include "content/templates/Shooters.h"
 #include "content/templates/Tiles.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppSettings.h"
@@ -47,6 +48,7 @@ void AddEndReport(World& world) {
 void RegisterGameTemplates(World& world) {
   RegisterTileTemplates(world);
   RegisterEnemyTemplates(world);
+  RegisterShooterTemplates(world);
   RegisterEffectTemplates(world);
   RegisterPlayerTemplates(world);
   RegisterScreenTemplates(world);

@@ -19,9 +19,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "src/enemies/DamageComponent.h"
 #include "src/enemies/StandInEnemy.h"
-#include "src/enemies/StandInShooting.h"
-#include "src/projectiles/Ak.h"
-#include "src/slicing/MeshCutting.h"
 
 using namespace engine;
 
@@ -32,21 +29,15 @@ namespace {
 struct EnemyLook {
   const char* path;
   FigureLook figure;
-  enum { Rifle, Saber, Fists } weapon;
+  enum { Saber, Fists } weapon;
 };
 
 using Gear = FigureLook::Headgear;
 const Color kSkin = Color::Hex(0xf1c27d);
 
-// Each kind has its own colour and outline: helmeted rifle men in red (orange on towers), a
-// bandana runner in yellow with big gloves, a horned, caped boss in purple and gold.
+// Each kind has its own colour and outline: a bandana runner in yellow with big gloves, a
+// horned, caped boss in purple and gold (the shooters are in Shooters.cpp).
 const EnemyLook kEnemies[] = {
-    {"Shooter",
-     {Color::Hex(0xe63946), kSkin, Color::Hex(0x1d3557), 1.0f, Color::Hex(0x2b2d42), Gear::Helmet, false, false, false},
-     EnemyLook::Rifle},
-    {"ShooterOnBox",
-     {Color::Hex(0xff8c1a), kSkin, Color::Hex(0x3a2e6e), 1.0f, Color::Hex(0x4a5a2a), Gear::Helmet, true, false, false},
-     EnemyLook::Rifle},
     {"Runner",
      {Color::Hex(0xffd23f), Color::Hex(0xc68642), Color::Hex(0x14866d), 1.0f, Color::Hex(0xd62828), Gear::Bandana,
       false, false, true},
@@ -57,8 +48,8 @@ const EnemyLook kEnemies[] = {
      EnemyLook::Saber},
 };
 
-// Tuning of each kind from enemies.json ({"Shooter": {"attackRange": 12, ...}}), when present;
-// the scene checks the file before anything is built.
+}  // namespace
+
 EnemyData ReadEnemyData(World& world, const char* path) {
   EnemyData data;
   const Json* all = world.resources().LoadJson("enemies.json");
@@ -69,29 +60,11 @@ EnemyData ReadEnemyData(World& world, const char* path) {
   return data;
 }
 
-// The rifle's Ak fires from its muzzle; null for other weapons.
-Ak* AddWeapon(World& world, Transform& figure, int weapon) {
+namespace {
+
+void AddWeapon(World& world, Transform& figure, int weapon) {
   Transform* arm = figure.Find("ArmR");
-  if (!arm || weapon == EnemyLook::Fists) return nullptr;
-  if (weapon == EnemyLook::Rifle) {
-    GameObject* gun = AddMeshPart(world, *arm, "Rifle", BoxMesh({0.1f, 0.14f, 0.8f}, Color::Hex(0x2e2e33)),
-                                  {0, -0.22f, 0.3f});
-    gun->SetStatic(false);
-    // Stock, scope and a bright muzzle band make the rifle read at a distance.
-    for (auto [part, size, at, colour] :
-         {std::tuple{"Stock", Vector3{0.11f, 0.2f, 0.22f}, Vector3{0, -0.06f, -0.42f}, 0x8a5a2b},
-          std::tuple{"Scope", Vector3{0.06f, 0.07f, 0.28f}, Vector3{0, 0.1f, 0.02f}, 0x15151a},
-          std::tuple{"Muzzle", Vector3{0.12f, 0.12f, 0.06f}, Vector3{0, 0, 0.41f}, 0xffb000}}) {
-      GameObject* p = AddMeshPart(world, gun->transform(), part, BoxMesh(size, Color::Hex(colour)), at);
-      p->SetStatic(false);
-    }
-    // Just past the barrel's end, clear of the shooter's own collider.
-    GameObject* muzzle = world.CreateObject("Muzzle", &gun->transform());
-    muzzle->transform().SetLocalPosition({0, 0, 0.5f});
-    auto* ak = muzzle->AddComponent<Ak>();
-    PlayTuning(world).Apply(kAkTuning, *ak);
-    return ak;
-  }
+  if (!arm || weapon == EnemyLook::Fists) return;
   // The boss's blade glows red.
   GameObject* blade = world.CreateObject("Blade", arm);
   blade->transform().SetLocalPosition({0, -0.25f, 0.6f});
@@ -100,13 +73,12 @@ Ak* AddWeapon(World& world, Transform& figure, int weapon) {
   glow->SetColor(Color(1.0f, 0.15f, 0.1f));
   glow->SetFloat("_Intensity", 3.0f);
   blade->AddComponent<MeshRenderer>()->SetSharedMaterial(glow);
-  return nullptr;
 }
 
 GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   GameObject* root = BuildFigure(world, look.path, look.figure);
   root->SetTag("Enemy");
-  Ak* rifle = AddWeapon(world, root->transform(), look.weapon);
+  AddWeapon(world, root->transform(), look.weapon);
   // Runners and the boss are sliced when they die: their static double waits under them.
   if (std::string_view(look.path) == "Runner") AddSlicedDouble(world, *root, {1, 150});
   if (std::string_view(look.path) == "SaberBoss") AddSlicedDouble(world, *root, {2, 200});
@@ -120,29 +92,8 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
   root->AddComponent<DamageComponent>();
   auto* enemy = root->AddComponent<StandInEnemy>();
   enemy->enemyData = ReadEnemyData(world, look.path);
-  if (rifle) {
-    enemy->weapon = rifle;
-    auto* shooting = root->AddComponent<StandInShooting>();
-    PlayTuning(world).Apply(kStandInShootingTuning, *shooting);
-    shooting->rifle = &rifle->transform().parent()->gameObject();
-  }
-  GameObject* box = nullptr;
-  if (std::string_view(look.path) == "ShooterOnBox") {
-    // The tower it stands on reaches down to the ground 15 units below: planks with a band
-    // every couple of metres, one mesh of its own, so it draws in one call apart from the
-    // figure and its slicer cuts the bands with it.
-    std::vector<MeshPiece> tower = {{BoxMesh({2.2f, 15.0f, 2.2f}, Color::Hex(0xc98b4f))}};
-    auto band = BoxMesh({2.3f, 0.25f, 2.3f}, Color::Hex(0x5e3b1e));
-    for (int i = 0; i < 7; ++i) tower.push_back({band, {0, 7.4f - 2.2f * static_cast<float>(i), 0}});
-    box = AddMeshPart(world, root->transform(), "Box", CombinedMesh("Tower", tower), {0, -7.5f, 0});
-    box->SetStatic(false);
-    box->SetTag("Box");
-    box->AddComponent<BoxCollider>()->SetSize({2.2f, 15.0f, 2.2f});
-    box->AddComponent<MeshCutting>()->ExplodeForce = 30;  // cut in two when it falls
-  }
   // One draw call per material for the whole body: every part a bone, so it still moves.
-  GameObject* apart[] = {box};  // null without a tower: keeps nothing apart
-  MergeIntoSkinnedMesh(*root, apart);
+  MergeIntoSkinnedMesh(*root);
   return root;
 }
 

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "content/templates/LowPoly.h"
+#include "content/templates/Traps.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/geometry/Mesh.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshMerge.h"
 #include "src/game/CheckPoint.h"
 #include "src/game/TileTypes.h"
@@ -74,8 +76,10 @@ GameObject* BuildTile(World& world, const TileLook& look) {
   Transform& t = root->transform();
   const Color grass = Color::Hex(look.grassColor);
   const Color sand = Color::Hex(look.pathColor);
-  AddMeshPart(world, t, "Ground", StripMesh({kTileWidth, 0.5f, kTileLength}, grass, kSeamGrass, kSeamFade),
-              {0, -0.25f, 0});
+  GameObject* ground = AddMeshPart(world, t, "Ground",
+                                   StripMesh({kTileWidth, 0.5f, kTileLength}, grass, kSeamGrass, kSeamFade), {0, -0.25f, 0});
+  // Cut pieces and thrown bodies land on it.
+  ground->AddComponent<BoxCollider>()->SetSize({kTileWidth, 0.5f, kTileLength});
   // A light sandy strip down the middle reads as the path the player is carried along.
   AddMeshPart(world, t, "Path", StripMesh({3.0f, 0.52f, kTileLength}, sand, kSeamSand, kSeamFade), {0, -0.25f, 0});
   // Low stone curbs frame the playfield.
@@ -144,9 +148,13 @@ GameObject* BuildTile(World& world, const TileLook& look) {
     cp->gridData = authored.gridData;
     cp->type = authored.type;
   }
-  world.CreateObject("Traps", &t);
-  // The parts stay (static ones feed the navigation mesh); they draw as one mesh.
-  MergeIntoMesh(*root, "Scenery");
+  GameObject* traps = world.CreateObject("Traps", &t);
+  if (fights)
+    for (const Vector3& at : authored.gloveTraps) AddGloveTrap(world, traps->transform(), at);
+  // The parts stay (static ones feed the navigation mesh); they draw as one mesh, the traps,
+  // which move, apart.
+  GameObject* apart[] = {traps};
+  MergeIntoMesh(*root, "Scenery", apart);
   return root;
 }
 

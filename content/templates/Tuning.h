@@ -41,7 +41,11 @@ class MoveController;
 class PlayerSword;
 class Ak;
 class Bullet;
-class StandInShooting;
+class Shooter;
+class ShooterAim;
+class HitFlash;
+class BoxingGlove;
+class Glove;
 struct PlayerData;
 struct BoundsData;
 
@@ -51,6 +55,8 @@ struct PlayerRigDef;
 struct CameraRigDef;
 struct SunDef;
 struct FogDef;
+struct ShooterFigureDef;
+struct GloveTrapDef;
 
 // A section of tuning.json, typed by the described class it is read into.
 template <class T>
@@ -80,7 +86,15 @@ inline constexpr TuningSection<MoveController> kMoveControllerTuning{"MoveContro
 inline constexpr TuningSection<PlayerSword> kPlayerSwordTuning{"PlayerSword"};
 inline constexpr TuningSection<Ak> kAkTuning{"Ak"};
 inline constexpr TuningSection<Bullet> kBulletTuning{"Bullet"};
-inline constexpr TuningSection<StandInShooting> kStandInShootingTuning{"StandInShooting"};
+// The shooters' and the glove traps' sections are read when their templates are made during
+// play, from the file checked with the scene.
+inline constexpr TuningSection<Shooter> kShooterTuning{"Shooter"};
+inline constexpr TuningSection<ShooterAim> kShooterAimTuning{"ShooterAim"};
+inline constexpr TuningSection<ShooterFigureDef> kShooterFigureTuning{"ShooterFigure"};
+inline constexpr TuningSection<HitFlash> kHitFlashTuning{"HitFlash"};
+inline constexpr TuningSection<BoxingGlove> kBoxingGloveTuning{"BoxingGlove"};
+inline constexpr TuningSection<Glove> kGloveTuning{"Glove"};
+inline constexpr TuningSection<GloveTrapDef> kGloveTrapTuning{"GloveTrap"};
 
 // Every section tuning.json may hold, in the order docs/data.md lists them.
 inline constexpr std::tuple kTuningSections{
@@ -88,7 +102,8 @@ inline constexpr std::tuple kTuningSections{
     kWayPointMovementTuning, kCameraFollowTuning, kCameraShakeTuning,  kCameraRigTuning,
     kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
     kUserInputTrackerTuning, kSwordTuning, kPlayerDataTuning, kBoundsDataTuning, kMoveControllerTuning,
-    kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kStandInShootingTuning,
+    kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kShooterTuning,      kShooterAimTuning,
+    kShooterFigureTuning,  kHitFlashTuning,     kBoxingGloveTuning,  kGloveTuning,        kGloveTrapTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

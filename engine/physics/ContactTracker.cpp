@@ -1,6 +1,7 @@
 #include "engine/physics/ContactTracker.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/physics/Collision.h"
 
@@ -31,6 +32,10 @@ GameObject* AttachedBodyObject(const Collider& c) {
 }  // namespace
 
 void ContactTracker::Reserve(size_t colliders) {
+  if (delivering_) {
+    deferredReserve_ = std::max(deferredReserve_, colliders);
+    return;
+  }
   // Two touching partners a collider and four points a pair, generously.
   const size_t pairs = 2 * colliders;
   if (active_.capacity() >= pairs) return;
@@ -57,9 +62,13 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher) {
   }
   Compare();
   active_.swap(current_);
-  // Handlers cannot step the world, so the step's event list stays put while they run.
+  // Handlers cannot step the world, and growth waits (Reserve), so the step's event list
+  // stays put while they run.
+  delivering_ = true;
   Deliver(events_);
+  delivering_ = false;
   events_.clear();  // drop the references until the next step
+  if (deferredReserve_ > 0) Reserve(std::exchange(deferredReserve_, 0));
 }
 
 // Gathers touching points, one entry per manifold and collider pair.

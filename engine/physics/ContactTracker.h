@@ -81,7 +81,9 @@ class ContactTracker {
   // Scene unload: nothing touches any more.
   void Clear() { active_.clear(); }
   // Keeps room for the pairs of this many colliders, so that a busier step than any before
-  // (every pooled bullet in flight) does not grow the lists.
+  // (every pooled bullet in flight) does not grow the lists. Asked while a step's events are
+  // being delivered (a handler switching on an object with colliders), it waits until the
+  // delivery is over: the lists being read must not move.
   void Reserve(size_t colliders);
 
  private:
@@ -98,6 +100,8 @@ class ContactTracker {
   std::vector<Event> events_;
   std::vector<Contact> contacts_;
   mutable Collision collision_;  // what a collision handler is given, its contact list reused
+  bool delivering_ = false;      // the step's events are being delivered
+  size_t deferredReserve_ = 0;   // colliders to make room for once they are
 };
 
 }  // namespace engine::physics_detail

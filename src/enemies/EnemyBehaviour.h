@@ -6,6 +6,7 @@
 #include "engine/math/Vector.h"
 #include "src/enemies/EnemyData.h"
 #include "src/enemies/EnemyInterfaces.h"
+#include "src/enemies/KillReport.h"
 #include "src/input/CharacterBehaviour.h"
 #include "src/projectiles/Weapon.h"
 
@@ -52,6 +53,10 @@ class EnemyBehaviour : public CharacterBehaviour {
   virtual void DisableNavmeshAgent();
   virtual void DisableShooting() {}
   virtual void EnableShooting() {}
+
+  // What the coming death is reported as (KillReport.h): a killer that knows names it just
+  // before it kills (a deflected projectile, a glove); left Other, the kind names its own.
+  KillCause killCause = KillCause::Other;
 
  protected:
   EnemyBehaviour() = default;

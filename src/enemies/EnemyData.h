@@ -26,4 +26,5 @@ struct EnemyData {
 };
 
 // The enemy templates enemies.json may tune, by resource path.
-inline constexpr std::array<std::string_view, 4> kEnemyKinds{"Shooter", "ShooterOnBox", "Runner", "SaberBoss"};
+inline constexpr std::array<std::string_view, 5> kEnemyKinds{"Shooter", "ShooterOnBox", "Runner", "SaberBoss",
+                                                            "GloveGunShooter"};

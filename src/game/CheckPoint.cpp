@@ -9,6 +9,7 @@ using namespace engine;
 namespace {
 constexpr std::string_view kBoxEnemyPath = "ShooterOnBox";
 constexpr std::string_view kRunnerPath = "Runner";
+constexpr std::string_view kGloveGunEnemyPath = "GloveGunShooter";
 }  // namespace
 
 void CheckPoint::SpawnEnemies() {
@@ -27,6 +28,8 @@ void CheckPoint::SpawnEnemies() {
         at += Vector3(10, 15, 0);
       } else if (k == gridData.RunnerEnemySpawnIndex && gridData.SpawnRunnerEnemy) {
         path = kRunnerPath;
+      } else if (k == gridData.GloveGunEnemySpawnIndex && gridData.SpawnGloveGunEnemy) {
+        path = kGloveGunEnemyPath;
       } else {
         path = type == EnemyType::boss ? ResourcesPath::BossEnemyPath : ResourcesPath::EnemyPath;
       }

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "src/enemies/Shooter.h"
 #include "src/enemies/StandInEnemy.h"
 #include "src/game/LevelReports.h"
 #include "src/presentation/SoundHub.h"
@@ -20,8 +21,9 @@ void GameManager::OnCreate() {
   // A second manager leaves the first in place but still does the rest.
   if (!instance) instance = this;
   Time::SetTimeScale(1);
-  // Every enemy kind's own static Player (today the stand-ins, which also take it themselves).
+  // Every enemy kind's own static Player (the stand-ins also take it themselves).
   EnemyKind<StandInEnemy>::Player = PlayerCharacter;
+  Shooter::Player = PlayerCharacter;
 }
 
 void GameManager::Start() {

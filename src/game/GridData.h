@@ -10,6 +10,9 @@ struct GridData {
   int BoxEnemySpawnIndex = 0;  // row-major cell index
   bool SpawnRunnerEnemy = false;
   int RunnerEnemySpawnIndex = 0;
+  // One more special cell: a shooter armed with a glove gun ("GloveGunShooter").
+  bool SpawnGloveGunEnemy = false;
+  int GloveGunEnemySpawnIndex = 0;
 
   // A grid without a row or a column spawns nothing and its checkpoint could never complete,
   // so the data asks for at least one of each; the cap keeps a checkpoint's grid small.
@@ -24,6 +27,9 @@ struct GridData {
         .Field("BoxEnemySpawnIndex", &GridData::BoxEnemySpawnIndex, {0, cells}, "", "that cell, row by row from 0")
         .Field("SpawnRunnerEnemy", &GridData::SpawnRunnerEnemy, "", "one cell holds a runner")
         .Field("RunnerEnemySpawnIndex", &GridData::RunnerEnemySpawnIndex, {0, cells}, "",
-               "that cell (the box wins a cell both name)");
+               "that cell (the box wins a cell both name)")
+        .Field("SpawnGloveGunEnemy", &GridData::SpawnGloveGunEnemy, "", "one cell holds a shooter with a glove gun")
+        .Field("GloveGunEnemySpawnIndex", &GridData::GloveGunEnemySpawnIndex, {0, cells}, "",
+               "that cell (the box and the runner win a cell they name too)");
   }
 };

@@ -98,7 +98,10 @@ int Run(int argc, char** argv) {
   cli.add_flag("--headless", headless, "Run without a window: fixed frame time, scripted input");
   cli.add_option("--frames", frames, "Frames to run (headless default 600; windowed: until closed)")
       ->check(CLI::Range(0, 1000000000));
-  cli.add_option("--dt", dt, "Headless frame time in seconds (default 1/60)")->check(FiniteRange(1e-4, 1.0));
+  cli.add_option("--dt", dt,
+                 "Frame time in seconds: headless (default 1/60), or in a window in place of the real clock "
+                 "(the same frames every run, for screenshots)")
+      ->check(FiniteRange(1e-4, 1.0));
   cli.add_option("--seed", seedText, "Seed of the random generator, 0 to 18446744073709551615 (default 1)")
       ->type_name("UINT");
   cli.add_option("--input", s.inputPath,
@@ -247,6 +250,7 @@ int Run(int argc, char** argv) {
     wr.windowWidth = s.screenWidth / 2;
     wr.windowHeight = s.screenHeight / 2;
     wr.frames = s.frames;
+    if (cli.count("--dt")) wr.fixedFrameTime = s.frameTime;
     wr.screenshotPath = s.screenshotPath;
     wr.stats = s.stats;
     wr.openAudio = s.soundCapturePath.empty();

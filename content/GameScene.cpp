@@ -86,7 +86,7 @@ void BuildGameScene(World& world) {
   player.root->GetComponent<PlayerManager>()->m_sword = saber;
   AddSwordPose(world, data.tuning, saber->gameObject());
   BuildSun(world, data.tuning);
-  BuildScreens(world, gm);
+  BuildScreens(world, gm, data.tuning);
   BuildHud(world, data.tuning);
   BuildLevelLoader(world, data.tuning, std::move(data.levels), spawner, player.mover);
 

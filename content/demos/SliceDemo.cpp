@@ -78,8 +78,9 @@ class SliceDemoDirector : public Component {
       cutting_ = target_->GetComponent<MeshCutting>();
       return;
     }
-    target_ = world().Instantiate(kind == 0 ? "Runner" : "SaberBoss", at, Euler(0, 180, 0));
-    Transform* body = target_ ? target_->transform().Find(kSlicedDoubleName) : nullptr;
+    // Both face the camera (the runner's figure is turned about within its template).
+    target_ = world().Instantiate(kind == 0 ? "Runner" : "SaberBoss", at, kind == 0 ? quat::identity : Euler(0, 180, 0));
+    Transform* body = target_ ? target_->transform().FindDeep(kSlicedDoubleName) : nullptr;
     cutting_ = body ? body->gameObject().GetComponent<MeshCutting>() : nullptr;
   }
 

@@ -17,7 +17,12 @@
 #include "engine/render/MeshMerge.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "src/enemies/DamageComponent.h"
+#include "src/enemies/Runner.h"
+#include "src/enemies/SaberBossAnimationComponent.h"
 #include "src/enemies/StandInEnemy.h"
 
 using namespace engine;
@@ -33,6 +38,7 @@ struct EnemyLook {
 };
 
 using Gear = FigureLook::Headgear;
+constexpr const char* kRunnerAnimations = "animations/Runner.json";
 const Color kSkin = Color::Hex(0xf1c27d);
 
 // Each kind has its own colour and outline: a bandana runner in yellow with big gloves, a
@@ -75,21 +81,102 @@ void AddWeapon(World& world, Transform& figure, int weapon) {
   blade->AddComponent<MeshRenderer>()->SetSharedMaterial(glow);
 }
 
-GameObject* BuildEnemy(World& world, const EnemyLook& look) {
-  GameObject* root = BuildFigure(world, look.path, look.figure);
-  root->SetTag("Enemy");
-  AddWeapon(world, root->transform(), look.weapon);
-  // Runners and the boss are sliced when they die: their static double waits under them.
-  if (std::string_view(look.path) == "Runner") AddSlicedDouble(world, *root, {1, 150});
-  if (std::string_view(look.path) == "SaberBoss") AddSlicedDouble(world, *root, {2, 200});
-  auto* capsule = root->AddComponent<CapsuleCollider>();
+// The body every enemy stands in: a capsule and a kinematic body on the root, its damage look.
+void AddEnemyBody(GameObject& root) {
+  auto* capsule = root.AddComponent<CapsuleCollider>();
   capsule->SetCenter({0, 0.95f, 0});
   capsule->SetRadius(0.35f);
   capsule->SetHeight(1.9f);
-  auto* body = root->AddComponent<Rigidbody>();
+  auto* body = root.AddComponent<Rigidbody>();
   body->SetIsKinematic(true);
   body->SetUseGravity(false);
-  root->AddComponent<DamageComponent>();
+  root.AddComponent<DamageComponent>();
+}
+
+// Joints where the runner's limbs bend: each part is hung under a pivot at its top, so a clip
+// turns an arm at the shoulder and a leg at the hip.
+void AddLimbJoints(World& world, Transform& figure) {
+  const struct {
+    const char* part;
+    const char* joint;
+    Vector3 at;
+  } joints[] = {{"ArmL", "ShoulderL", {-0.38f, 1.58f, 0}},
+                {"ArmR", "ShoulderR", {0.38f, 1.58f, 0}},
+                {"LegL", "HipL", {-0.13f, 0.84f, 0}},
+                {"LegR", "HipR", {0.13f, 0.84f, 0}}};
+  for (const auto& j : joints) {
+    Transform* part = figure.Find(j.part);
+    if (!part) continue;
+    GameObject* pivot = world.CreateObject(j.joint, &figure);
+    pivot->SetStatic(false);
+    pivot->transform().SetLocalPosition(j.at);
+    part->SetParent(&pivot->transform(), true);
+  }
+}
+
+// The runner's look as a jointed, merged figure under `parent`, facing along parent's -z.
+GameObject* BuildRunnerFigure(World& world, const FigureLook& look, Transform& parent) {
+  GameObject* figure = BuildFigure(world, "Figure", look);
+  figure->transform().SetParent(&parent, false);
+  figure->transform().SetLocalRotation(AngleAxis(180, vec3::up));
+  AddLimbJoints(world, figure->transform());
+  return figure;
+}
+
+// The real runner. Its root turns its forward axis away from the player (the runner's facing
+// rule), so the figure under it is turned about and looks at the player; the navigation agent
+// does not turn it (angularSpeed 0): the facing rule does, all the way in.
+GameObject* BuildRunner(World& world, const EnemyLook& look) {
+  GameObject* root = world.CreateObject(look.path);
+  root->SetTag("Enemy");
+  AddEnemyBody(*root);
+  GameObject* figure = BuildRunnerFigure(world, look.figure, root->transform());
+  GameObject* sliced = AddSlicedDouble(world, *figure, {1, 150});
+  auto* animator = figure->AddComponent<Animator>();
+  animator->controller = AnimatorController::Load(kRunnerAnimations);
+  auto* animation = figure->AddComponent<SaberBossAnimationComponent>();
+  animation->saberBossAnim = animator;
+  MergeIntoSkinnedMesh(*figure);
+
+  auto* runner = root->AddComponent<Runner>();
+  runner->enemyData = ReadEnemyData(world, look.path);
+  PlayTuning(world).Apply(kRunnerTuning, *runner);
+  runner->animatorObject = animation;
+  runner->meshCuttingObject = sliced;
+  auto* agent = root->AddComponent<NavMeshAgent>();
+  agent->speed = runner->enemyData.moveSpeed;
+  agent->acceleration = 24;
+  agent->angularSpeed = 0;
+  return root;
+}
+
+// The body a thrown runner leaves: one tumbling body at the hips holding every part, which
+// keeps the figure whole (the engine has no joints), lying where physics drops it.
+GameObject* BuildRagdoll(World& world, const FigureLook& look) {
+  GameObject* root = world.CreateObject("Ragdoll");
+  GameObject* hips = world.CreateObject("Body", &root->transform());
+  hips->transform().SetLocalPosition({0, 0.95f, 0});
+  GameObject* figure = BuildFigure(world, "Figure", look);
+  figure->transform().SetParent(&hips->transform(), false);
+  figure->transform().SetLocalPosition({0, -0.95f, 0});
+  for (const char* part : {"Torso", "Hips", "Head", "ArmL", "ArmR", "LegL", "LegR"})
+    if (Transform* t = figure->transform().Find(part))
+      t->gameObject().AddComponent<BoxCollider>()->SetSize(t->gameObject().GetComponent<MeshFilter>()->sharedMesh()->bounds().size());
+  auto* body = hips->AddComponent<Rigidbody>();
+  body->SetMass(60);
+  body->SetAngularDrag(0.5f);
+  MergeIntoSkinnedMesh(*figure);
+  return root;
+}
+
+GameObject* BuildEnemy(World& world, const EnemyLook& look) {
+  if (std::string_view(look.path) == "Runner") return BuildRunner(world, look);
+  GameObject* root = BuildFigure(world, look.path, look.figure);
+  root->SetTag("Enemy");
+  AddWeapon(world, root->transform(), look.weapon);
+  // The boss is sliced when it dies: its static double waits under it.
+  if (std::string_view(look.path) == "SaberBoss") AddSlicedDouble(world, *root, {2, 200});
+  AddEnemyBody(*root);
   auto* enemy = root->AddComponent<StandInEnemy>();
   enemy->enemyData = ReadEnemyData(world, look.path);
   // One draw call per material for the whole body: every part a bone, so it still moves.
@@ -100,6 +187,10 @@ GameObject* BuildEnemy(World& world, const EnemyLook& look) {
 }  // namespace
 
 void RegisterEnemyTemplates(World& world) {
+  // The body left by a runner the force hand throws, in the runner's colours.
+  for (const EnemyLook& look : kEnemies)
+    if (std::string_view(look.path) == "Runner")
+      world.resources().RegisterTemplate("Ragdoll", [look](World& w) { return BuildRagdoll(w, look.figure); });
   for (const EnemyLook& look : kEnemies)
     world.resources().RegisterTemplate(look.path, [look](World& w) { return BuildEnemy(w, look); });
 }

@@ -1,5 +1,6 @@
 #include "content/templates/PlayerRig.h"
 
+#include "content/templates/ForceHand.h"
 #include "content/templates/Player.h"
 #include "content/templates/Tuning.h"
 #include "engine/animation/Animator.h"
@@ -67,7 +68,7 @@ PlayerRig BuildPlayerRig(World& world, const Tuning& tuning) {
   auto* pm = player->AddComponent<PlayerManager>();
   tuning.Apply(kPlayerManagerTuning, *pm);
   BuildPlayerBody(world, tuning, def, *player);
-  pm->m_hand = world.CreateObject("Hand", &player->transform())->AddComponent<Hand>();
+  pm->m_hand = BuildForceHand(world, tuning, *player);
   // The scene creates the rig after the game manager, so the mover's time scale of 1.5 holds.
   auto* mover = player->AddComponent<WayPointMovementController>();
   tuning.Apply(kWayPointMovementTuning, *mover);

@@ -155,6 +155,14 @@ GameObject* BuildBlade(World& w, Transform& root) {
   collider->SetRadius(0.05f);
   collider->SetHeight(kBladeLength + 0.1f);
   collider->SetCenter({0, kBladeLength * 0.5f, 0});
+  // The thrown blade's reach: a trigger around it, which meets the enemies' kinematic bodies
+  // (two kinematic solids never touch) and is wide enough to find a figure it flies into.
+  auto* reach = blade->AddComponent<CapsuleCollider>();
+  reach->SetDirection(1);
+  reach->SetIsTrigger(true);
+  reach->SetRadius(0.3f);
+  reach->SetHeight(kBladeLength + 0.6f);
+  reach->SetCenter({0, kBladeLength * 0.5f, 0});
   return blade;
 }
 
@@ -167,8 +175,9 @@ Sword* BuildSaber(World& w, const Tuning& tuning, Transform& holder) {
   root->transform().SetLocalRotation(Euler(18, 0, 0));
   auto handMaterial = std::make_shared<Material>("Lit");
   handMaterial->SetFloat("_RimStrength", 0.7f);
-  Part(w, root->transform(), "Hilt", CombinedMesh("SaberHilt", HiltAndFist()), handMaterial, {0, 0, 0});
   GameObject* blade = BuildBlade(w, root->transform());
+  // Under the blade, so that hiding the saber for the force hand hides the fist that holds it too.
+  Part(w, blade->transform(), "Hilt", CombinedMesh("SaberHilt", HiltAndFist()), handMaterial, {0, -kHiltTop, 0});
 
   auto* animator = root->AddComponent<Animator>();
   root->AddComponent<PlayerSwordAnimationComponent>()->playerSwordAnimator = animator;

@@ -15,6 +15,7 @@
 #include "engine/ui/UIParticleBurst.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiFactory.h"
+#include "content/templates/ForceHud.h"
 #include "content/templates/Tuning.h"
 #include "src/game/GameManager.h"
 #include "src/player/HealthBarHandler.h"
@@ -140,7 +141,7 @@ Slider* HealthBar(World& w, const char* name, Transform* parent, const std::stri
 
 }  // namespace
 
-void BuildScreens(World& world, GameManager* gm) {
+void BuildScreens(World& world, GameManager* gm, const Tuning& tuning) {
   GameObject* root = world.CreateObject("Screens");
   root->AddComponent<UINavigationController>();
   auto* ui = root->AddComponent<UIController>();
@@ -192,7 +193,8 @@ void BuildScreens(World& world, GameManager* gm) {
   Round(world, heartImage, 25);
   w.lifeCountText = Label(world, "LivesLabel", &topBar->transform(), "Lives: 3", 52, {0, 0.5f}, {215, 0},
                           {220, 100}, kInk, true, TextAnchor::MiddleLeft);
-  w.saberModeTMP = Label(world, "SaberModeHint", p, "SABER MODE", 52, {0.5f, 1}, {0, -300}, {700, 80}, kCyan, true);
+  // Neither mode hint is ever hidden again, so they stand one above the other.
+  w.saberModeTMP = Label(world, "SaberModeHint", p, "SABER MODE", 52, {0.5f, 1}, {0, -380}, {700, 80}, kCyan, true);
   w.forceModeTMP = Label(world, "ForceModeHint", p, "FORCE MODE", 52, {0.5f, 1}, {0, -300}, {700, 80}, kAccent, true);
   w.attackBossTMP =
       Label(world, "AttackBossHint", p, "ATTACK! Swipe to slash", 70, {0.5f, 0.62f}, {0, 0}, {1040, 120}, kRed, true);
@@ -202,6 +204,7 @@ void BuildScreens(World& world, GameManager* gm) {
   w.healthBarPanel = bars;
   w.swordThrowButton =
       MakeButton(world, "SwordThrowButton", p, "THROW", {1, 0}, {-180, 200}, {250, 250}, kBlue, 50, 1.0f);
+  AddForceControls(world, tuning, *p, *w.swordThrowButton);
   w.invertControlsToggle = MakeToggle(world, "InvertControlsToggle", p, "INVERT");
   w.GamePlayScreen = play;
 

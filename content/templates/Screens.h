@@ -15,7 +15,7 @@ class Tuning;
 // The burst shown on the throw gauge when the saber throw unlocks.
 inline constexpr std::string_view kUnlockBurstTemplate = "UnlockBurst";
 
-void BuildScreens(engine::World& world, GameManager* gameManager);
+void BuildScreens(engine::World& world, GameManager* gameManager, const Tuning& tuning);
 // "HUDFeedback": the health bars' easing and the interface bursts, over the screens.
 void BuildHud(engine::World& world, const Tuning& tuning);
 // Interface templates instantiated during play.

@@ -26,6 +26,9 @@
 #include "src/player/PlayerSword.h"
 #include "src/projectiles/Ak.h"
 #include "src/projectiles/Bullet.h"
+#include "src/enemies/Runner.h"
+#include "src/player/ForceMeter.h"
+#include "src/player/Hand.h"
 #include "src/sword/Sword.h"
 
 using namespace engine;

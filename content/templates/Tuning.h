@@ -48,6 +48,9 @@ class BoxingGlove;
 class Glove;
 struct PlayerData;
 struct BoundsData;
+class Runner;
+class Hand;
+class ForceMeter;
 
 namespace content {
 
@@ -86,6 +89,10 @@ inline constexpr TuningSection<MoveController> kMoveControllerTuning{"MoveContro
 inline constexpr TuningSection<PlayerSword> kPlayerSwordTuning{"PlayerSword"};
 inline constexpr TuningSection<Ak> kAkTuning{"Ak"};
 inline constexpr TuningSection<Bullet> kBulletTuning{"Bullet"};
+inline constexpr TuningSection<Hand> kHandTuning{"Hand"};
+inline constexpr TuningSection<ForceMeter> kForceMeterTuning{"ForceMeter"};
+// Read when a runner is made during play, from the file checked with the scene.
+inline constexpr TuningSection<Runner> kRunnerTuning{"Runner"};
 // The shooters' and the glove traps' sections are read when their templates are made during
 // play, from the file checked with the scene.
 inline constexpr TuningSection<Shooter> kShooterTuning{"Shooter"};
@@ -102,8 +109,9 @@ inline constexpr std::tuple kTuningSections{
     kWayPointMovementTuning, kCameraFollowTuning, kCameraShakeTuning,  kCameraRigTuning,
     kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
     kUserInputTrackerTuning, kSwordTuning, kPlayerDataTuning, kBoundsDataTuning, kMoveControllerTuning,
-    kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kShooterTuning,      kShooterAimTuning,
-    kShooterFigureTuning,  kHitFlashTuning,     kBoxingGloveTuning,  kGloveTuning,        kGloveTrapTuning,
+    kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kHandTuning,         kForceMeterTuning,
+    kRunnerTuning,         kShooterTuning,      kShooterAimTuning,   kShooterFigureTuning, kHitFlashTuning,
+    kBoxingGloveTuning,    kGloveTuning,        kGloveTrapTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

@@ -34,7 +34,8 @@ class NavMeshAgent : public Component {
   Vector3 velocity() const;
   bool isOnNavMesh() const { return crowdIndex_ >= 0; }
   // Moves the agent to the nearest mesh point to position, keeping its destination. Also what
-  // happens when game code writes the transform of an enabled agent. False when off the mesh.
+  // happens when game code moves an enabled agent (turning it does not: it keeps walking).
+  // False when off the mesh.
   bool Warp(const Vector3& position);
   // Forgets the destination and stops.
   void ResetPath();
@@ -54,6 +55,7 @@ class NavMeshAgent : public Component {
   bool hasTarget_ = false;   // target_ is valid and requested from the crowd
   bool arrived_ = false;     // within stopping distance: held still until the target moves away
   uint32_t writtenVersion_ = 0;  // transform version after our last write
+  Vector3 writtenPosition_{0, 0, 0};  // world position after our last write
   // Parameters last pushed to the crowd.
   float pushedSpeed_ = -1, pushedAccel_ = -1, pushedRadius_ = -1, pushedHeight_ = -1;
   bool pushedStopped_ = false;

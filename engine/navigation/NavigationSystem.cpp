@@ -254,6 +254,7 @@ bool NavigationSystem::PlaceAgent(NavMeshAgent& agent) {
   agent.pushedStopped_ = agent.isStopped;
   tr.SetPosition(Vector3(pos[0], pos[1], pos[2]));
   agent.writtenVersion_ = tr.version();
+  agent.writtenPosition_ = tr.position();
   agent.hasTarget_ = false;
   agent.arrived_ = false;
   if (agent.hasDestination_) RequestDestination(agent);
@@ -289,8 +290,11 @@ void NavigationSystem::UpdateAgents(float dt) {
   for (NavMeshAgent* a : agents_) {
     Transform& tr = a->transform();
     if (tr.version() != a->writtenVersion_) {
-      PlaceAgent(*a);  // moved by game code: teleport
-      continue;
+      if (tr.position() != a->writtenPosition_) {
+        PlaceAgent(*a);  // moved by game code: teleport
+        continue;
+      }
+      a->writtenVersion_ = tr.version();  // only turned: it walks on at its speed
     }
     if (a->crowdIndex_ < 0) continue;
     if (a->speed != a->pushedSpeed_ || a->acceleration != a->pushedAccel_ || a->radius != a->pushedRadius_ ||
@@ -343,6 +347,7 @@ void NavigationSystem::UpdateAgents(float dt) {
       tr.SetPosition(pos);
     }
     a->writtenVersion_ = tr.version();
+    a->writtenPosition_ = tr.position();
   }
 }
 

@@ -112,7 +112,9 @@ vec4 Lit() {
     light += u_LightColor * ndotl * Shadow(ndotl);
   }
   // Rim light is for silhouettes: a floor seen at a grazing angle would glow whiter with distance.
-  float rim = pow(1.0 - max(dot(n, toEye), 0.0), _RimPower) * _RimStrength * (1.0 - max(n.y, 0.0));
+  // The clamp matters: a face seen dead-on rounds its dot product above 1, and pow of a negative
+  // base is NaN, which the bloom smears into a black block.
+  float rim = pow(clamp(1.0 - dot(n, toEye), 0.0, 1.0), _RimPower) * _RimStrength * (1.0 - max(n.y, 0.0));
   return vec4(albedo.rgb * light + ToLinear(u_Rim) * rim + ToLinear(_Emission.rgb), albedo.a);
 }
 )";

@@ -54,8 +54,8 @@ class EnemyBehaviour : public CharacterBehaviour {
   virtual void DisableShooting() {}
   virtual void EnableShooting() {}
 
-  // What the coming death is reported as (KillReport.h): a killer that knows names it just
-  // before it kills (a deflected projectile, a glove); left Other, the kind names its own.
+  // What its death is reported as (KillReport.h): a killer that knows names it just before it
+  // kills (a deflected projectile, a glove, the thrown saber, the force hand); left Other, the kind names its own.
   KillCause killCause = KillCause::Other;
 
  protected:

@@ -1,20 +1,31 @@
 #include "src/sword/Sword.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/render/Camera.h"
 #include "src/game/GameManager.h"
+#include "src/input/FingerDrag.h"
 #include "src/input/HVutils.h"
 #include "src/input/InputSystem.h"
 #include "src/input/UserInputTracker.h"
 #include "src/ui/UIController.h"
+#include "src/enemies/EnemyBehaviour.h"
+#include "src/game/PlayerManager.h"
+#include "src/player/PlayerSwordAnimationComponent.h"
+#include "src/presentation/AutoDestroy.h"
+#include "src/presentation/ObjectPooler.h"
+#include "src/presentation/SoundHub.h"
 
 using namespace engine;
 
@@ -30,6 +41,14 @@ void Sword::Describe(Contract<Sword>& c) {
   c.Field("minZ", &Sword::minZ, {-10, 10}, "units", "lowest local height of the blade");
   c.Field("maxZ", &Sword::maxZ, {-10, 10}, "units", "highest local height of the blade");
   c.Field("ZOffsetValue", &Sword::ZOffsetValue, {-50, 50}, "units", "the blade's distance ahead while it follows");
+  // The throw and the finisher.
+  c.Field("throwSpeed", &Sword::throwSpeed, {0.1, 100}, "per second", "share of the way to a throw's target flown per second");
+  c.Field("returnDistanceThreshold", &Sword::returnDistanceThreshold, {0.001, 10}, "units",
+          "how near the start pose the returning blade snaps home");
+  c.Field("throwTimeLimit", &Sword::throwTimeLimit, {0.5, 60}, "s",
+          "how long the blade flies at one target without touching it before it flies back");
+  c.Field("meleeRightOffset", &Sword::meleeRightOffset, {-10, 10}, "units", "world offset of the lunge of a right finisher");
+  c.Field("meleeLeftOffset", &Sword::meleeLeftOffset, {-10, 10}, "units", "world offset of the lunge of a left finisher");
 }
 
 void Sword::OnCreate() {
@@ -118,19 +137,11 @@ void Sword::TouchEnd(const Touch& touch) {
 }
 
 void Sword::UpdateTargetPos(const Touch& touch) {
-  Camera* camera = Camera::main();
-  if (!camera) return;
-  Transform& t = transform();
-  const Transform* parent = t.parent();
-  const Vector3 local = t.localPosition();
-  // The camera in the blade's space, so the depth does not grow as the player walks on.
-  const Vector3 cameraPos = camera->transform().position();
-  const float cameraZ = parent ? parent->InverseTransformPoint(cameraPos).z : cameraPos.z;
-  const float depth = std::fabs(local.z - cameraZ) * depthScale;
-  const Vector3 a = camera->ScreenToWorldPoint({lastTouchLoc.x, lastTouchLoc.y, depth});
-  const Vector3 b = camera->ScreenToWorldPoint({touch.position.x, touch.position.y, depth});
-  const Vector3 moved = parent ? parent->InverseTransformVector(b - a) : b - a;
-  targetPos = {local.x, local.y + moved.y, local.z + offset.z};
+  // Read in the blade's own space, so the depth does not grow as the player walks on.
+  const std::optional<Vector3> moved = FingerMoveInParentSpace(transform(), lastTouchLoc, touch.position, depthScale);
+  if (!moved) return;
+  const Vector3 local = transform().localPosition();
+  targetPos = {local.x, local.y + moved->y, local.z + offset.z};
 }
 
 void Sword::UpdateRotation(const Touch& touch) {
@@ -199,7 +210,12 @@ bool Horizontal(InputType t) { return t == InputType::SwipeLeft || t == InputTyp
 // through all three unchanged.
 void Sword::MeleeStep(InputType direction) {
   if (!meleeMode || !Horizontal(direction)) return;
-  // Next: the demanded direction lunges (MeleeLeft, MeleeRight).
+  latestMeleeInputType = direction;
+  if (direction != requiredMeleeInputType) return;  // a wrong direction leaves melee mode on
+  if (direction == InputType::SwipeLeft)
+    MeleeLeft();
+  else
+    MeleeRight();
 }
 
 bool Sword::AttackStep(InputType direction) {
@@ -214,12 +230,185 @@ void Sword::ParryStep(InputType direction) {
   (void)direction;
 }
 
-void Sword::ThrowFlight() {}
-
 void Sword::AttackModeTiming() {}
 
 void Sword::EnableGestureTracking(InputType type) { (void)type; }
 
-void Sword::RegisterMeleeInputRequirement(InputType type) { (void)type; }
+// --- the melee finisher ---
 
-void Sword::ThrowSword() {}
+void Sword::RegisterMeleeInputRequirement(InputType type) {
+  requiredMeleeInputType = type;
+  Debug::Log(std::string("MELEE INPUT REQUIRED: ") + InputTypeName(type));
+  meleeMode = true;
+  if (world().trace().enabled()) world().trace().Emit("melee", {{"event", "demanded"}, {"direction", InputTypeName(type)}});
+}
+
+void Sword::MeleeLeft() { Lunge("IN MELEE LEFT", meleeLeftOffset, PlayerSwordAnimState::slashRightToLeft); }
+
+void Sword::MeleeRight() { Lunge("IN MELEE RIGHT", meleeRightOffset, PlayerSwordAnimState::slashLeftToRight); }
+
+void Sword::Lunge(const char* logLine, Vector3 lunge, PlayerSwordAnimState slash) {
+  Debug::Log(logLine);
+  CanMove = false;
+  if (lunges_++ == 0) {
+    poseBeforeLunge_ = transform().localPosition();
+    rotationBeforeLunge_ = transform().localRotation();
+  }
+  transform().SetPosition(transform().position() + lunge);
+  currentMeleeOffset = lunge;
+  if (Animator* a = m_animator.get()) a->SetEnabled(true);
+  if (auto* pose = GetComponent<PlayerSwordAnimationComponent>()) pose->SelectAnimState(slash);
+  if (world().trace().enabled())
+    world().trace().Emit("melee", {{"event", "finished"}, {"direction", InputTypeName(latestMeleeInputType)}});
+  SoundHub::Play(SoundId::Swing, gameObject());
+  StartRoutine(Co_ResetAfterMelee());
+  Invoke(&Sword::KillRunner, 0.75f, "KillRunner");
+}
+
+Routine Sword::Co_ResetAfterMelee() {
+  co_await WaitForSeconds(1);
+  CanMove = true;
+  meleeMode = false;
+  if (Animator* a = m_animator.get()) a->SetEnabled(false);
+  latestMeleeInputType = InputType::TapTap;
+  // The slash clip leaves the blade at its own end pose, so taking the lunge back off from
+  // there would strand it to one side (the follow never moves it sideways): the last reset puts
+  // it back where the first lunge found it, which is the lunge taken off when nothing else
+  // moved it.
+  if (--lunges_ == 0) {
+    transform().SetLocalPosition(poseBeforeLunge_);
+    transform().SetLocalRotation(rotationBeforeLunge_);
+  }
+}
+
+void Sword::KillRunner() {
+  if (GameManager* gm = GameManager::instance; gm && gm->PlayerKilledRunnerAction.HasHandlers())
+    gm->PlayerKilledRunnerAction.Invoke();
+}
+
+// --- the throw ---
+
+void Sword::TraceThrow(const char* event, const GameObject* enemy) {
+  Trace& trace = world().trace();
+  if (!trace.enabled()) return;
+  Json fields{{"event", event}};
+  if (enemy) fields["enemy"] = enemy->name();
+  trace.Emit("throw", fields);
+}
+
+void Sword::ThrowSword() {
+  GameManager* gm = GameManager::instance;
+  if (gm) gm->InMeleeCombat = true;
+  Transform& t = transform();
+  t.SetLocalScale(Vector3(1.2f));
+  if (PlayerManager* pm = PlayerManager::instance; pm && pm->SwordThrowBegan.HasHandlers()) pm->SwordThrowBegan.Invoke();
+  CanMove = false;
+  FindAllEnemies();
+  TraceThrow("start", nullptr);
+  localPositionBeforeThrow = t.localPosition();
+  localEulersBeforeThrow = t.localEulerAngles();
+  t.SetLocalEulerAngles({0, 0, 90});
+  if (auto* spin = GetComponent<AutoRotate>()) spin->SetEnabled(true);
+  TargetEnemyOrReturn();
+}
+
+void Sword::FindAllEnemies() {
+  for (GameObject* enemy : world().FindGameObjectsWithTag("Enemy")) allEnemies.emplace_back(enemy);
+  Debug::Log(std::to_string(allEnemies.size()) + " enemies to throw and hit");
+}
+
+void Sword::TargetEnemyOrReturn() {
+  // An enemy that died another way while it waited on the list is no target: left there, a
+  // destroyed first entry would send every later throw straight back.
+  std::erase_if(allEnemies, [](const Ref<GameObject>& enemy) { return !enemy; });
+  Debug::Log("Enemies remaining: " + std::to_string(allEnemies.size()));
+  if (allEnemies.empty()) {
+    Debug::Log("Returning to player, " + std::to_string(allEnemies.size()) + " enemies remaining");
+    returningToPlayer = true;
+    TraceThrow("return", nullptr);
+  } else {
+    returningToPlayer = false;
+    currentThrowTarget = allEnemies.front();
+    throwTargetTime_ = 0;
+    TraceThrow("target", currentThrowTarget.get());
+  }
+  throwMode = true;
+}
+
+void Sword::ThrowFlight() {
+  Transform& t = transform();
+  const float step = mathf::Clamp01(throwSpeed * Time::deltaTime());
+  GameObject* target = currentThrowTarget.get();
+  if (!returningToPlayer && target) {
+    // The flight never ends by distance, only by a contact; a target the blade never touches
+    // is given up after throwTimeLimit, so the saber is never lost.
+    throwTargetTime_ += Time::deltaTime();
+    if (throwTargetTime_ <= throwTimeLimit) {
+      t.SetPosition(Lerp(t.position(), target->transform().position(), step));
+      return;
+    }
+    TraceThrow("timeout", target);
+    std::erase(allEnemies, currentThrowTarget);
+  }
+  if (!returningToPlayer) {
+    // The target is gone (or given up): fly back, leaving the rest of the list for a later throw.
+    returningToPlayer = true;
+    TraceThrow("return", nullptr);
+  }
+  t.SetLocalPosition(Lerp(t.localPosition(), localPositionBeforeThrow, step));
+  if (Distance(t.localPosition(), localPositionBeforeThrow) <= returnDistanceThreshold) HardReturnToPlayer();
+}
+
+void Sword::HardReturnToPlayer() {
+  if (GameManager* gm = GameManager::instance) gm->InMeleeCombat = false;
+  Transform& t = transform();
+  t.SetLocalScale(Vector3(0.8f));
+  if (auto* spin = GetComponent<AutoRotate>()) spin->SetEnabled(false);
+  throwMode = false;
+  returningToPlayer = false;
+  t.SetLocalPosition(localPositionBeforeThrow);
+  t.SetLocalEulerAngles(localEulersBeforeThrow);
+  CanMove = true;
+  TraceThrow("end", nullptr);
+  if (PlayerManager* pm = PlayerManager::instance; pm && pm->SwordThrowEnded.HasHandlers()) pm->SwordThrowEnded.Invoke();
+}
+
+EnemyBehaviour* Sword::ThrowContact(GameObject* obj) {
+  if (!throwMode || !obj) return nullptr;
+  auto* enemy = obj->GetComponent<EnemyBehaviour>();
+  if (!enemy || std::find(allEnemies.begin(), allEnemies.end(), obj) == allEnemies.end()) return nullptr;
+  return enemy;
+}
+
+void Sword::OnCollisionBegin(const Collision& collision) {
+  EnemyBehaviour* enemy = ThrowContact(collision.gameObject);
+  if (!enemy) return;
+  Debug::Log("Hit an enemy during throw via COLLISION");
+  std::erase(allEnemies, collision.gameObject);
+  enemy->killCause = KillCause::Throw;
+  enemy->Kill();
+  TargetEnemyOrReturn();
+}
+
+void Sword::OnTriggerBegin(Collider& other) {
+  GameObject* obj = &other.gameObject();
+  EnemyBehaviour* enemy = ThrowContact(obj);
+  if (!enemy) return;
+  Debug::Log("Hit an enemy during throw via TRIGGER");
+  GameObject* hit = ObjectPooler::instance ? ObjectPooler::instance->GetPooledObject(PoolId::SaberThrowHits) : nullptr;
+  if (hit) {
+    if (!hit->GetComponent<AutoDisable>()) hit->AddComponent<AutoDisable>()->SetTimeToDisable(3);
+    hit->transform().SetPosition(obj->transform().position());
+    hit->transform().SetEulerAngles({-75, 0, 0});
+    hit->SetActive(true);
+  } else {
+    Debug::LogWarningOnce("pool-exhausted:4", "sword", "no free throw hit effect in pool 4; throw hits show none until one is free");
+  }
+  std::erase(allEnemies, obj);
+  if (allEnemies.empty())
+    if (PlayerManager* pm = PlayerManager::instance; pm && pm->LastEnemyKilledInSwordThrowAction.HasHandlers())
+      pm->LastEnemyKilledInSwordThrowAction.Invoke();
+  enemy->killCause = KillCause::Throw;
+  enemy->Kill();
+  TargetEnemyOrReturn();
+}

@@ -11,6 +11,7 @@
 #include "engine/core/DataContract.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "src/enemies/EnemyInterfaces.h"
 #include "src/input/ITrackerInterface.h"
@@ -20,7 +21,11 @@
 namespace engine {
 class Animator;
 class Collider;
+struct Collision;
 }  // namespace engine
+
+class EnemyBehaviour;
+enum class PlayerSwordAnimState : int32_t;
 
 class Sword : public InputBehaviour, public ICharacterInterface, public ITrackerInterface {
  public:
@@ -75,14 +80,16 @@ class Sword : public InputBehaviour, public ICharacterInterface, public ITracker
   bool throwMode = false;
   bool returningToPlayer = false;
   engine::Vector3 localEulersBeforeThrow{0, 0, 0};
-  float throwSpeed = 0;
-  float returnDistanceThreshold = 0;
+  float throwSpeed = 3.5f;                // share of the way to the target flown per second
+  float returnDistanceThreshold = 0.05f;  // units from the start pose at which the return snaps home
   bool meleeMode = false;
   InputType requiredMeleeInputType = InputType::TapTap;
   InputType latestMeleeInputType = InputType::TapTap;
   engine::Vector3 currentMeleeOffset{0, 0, 0};
-  engine::Vector3 meleeRightOffset{0, 0, 0};
-  engine::Vector3 meleeLeftOffset{0, 0, 0};
+  engine::Vector3 meleeRightOffset{0.3f, 0.05f, 0};   // world offset of a right finisher's lunge
+  engine::Vector3 meleeLeftOffset{-0.3f, 0.05f, 0};   // world offset of a left finisher's lunge
+  // Seconds the blade may fly at one target without touching it; then it flies back.
+  float throwTimeLimit = 4;
 
   // The authored values read from the "Sword" section of tuning.json.
   static void Describe(engine::Contract<Sword>& c);
@@ -117,6 +124,9 @@ class Sword : public InputBehaviour, public ICharacterInterface, public ITracker
   void Tick() override;
   void OnDisable() override;
   void OnDestroy() override;
+  // Contacts of the blade during a throw: an enemy still to be hit dies.
+  void OnCollisionBegin(const engine::Collision& collision) override;
+  void OnTriggerBegin(engine::Collider& other) override;
 
  private:
   friend struct SwordTestAccess;
@@ -137,5 +147,22 @@ class Sword : public InputBehaviour, public ICharacterInterface, public ITracker
   bool AttackStep(InputType direction);
   void ParryStep(InputType direction);
 
+  // --- throw and melee ---
+  void FindAllEnemies();
+  void TargetEnemyOrReturn();
+  void HardReturnToPlayer();
+  // The contact of a throw with obj: the enemy component when obj is one still to be hit.
+  EnemyBehaviour* ThrowContact(engine::GameObject* obj);
+  void TraceThrow(const char* event, const engine::GameObject* enemy);
+  void MeleeLeft();
+  void MeleeRight();
+  void Lunge(const char* logLine, engine::Vector3 offset, PlayerSwordAnimState slash);
+  void KillRunner();
+  engine::Routine Co_ResetAfterMelee();
+
   bool subscribed_ = false;  // the set-up before the first frame ran (OnDisable undoes it)
+  float throwTargetTime_ = 0;  // seconds flown at the current target
+  int lunges_ = 0;             // finisher lunges not yet reset
+  engine::Vector3 poseBeforeLunge_{0, 0, 0};
+  engine::Quaternion rotationBeforeLunge_{1, 0, 0, 0};
 };

@@ -234,6 +234,93 @@ TEST_F(DeflectCommand, TheBladeHeldInABulletsPathDeflectsItAndItNeverHitsThePlay
     EXPECT_FALSE((*it)["kind"] == "bullet" && (*it)["id"].get<uint64_t>() == id && (*it)["event"] == "hitPlayer");
 }
 
+// The examples of docs/examples play the runners, the throw and the force hand on the example
+// data (docs/examples/data): a level of two lone runners, a group of six shooters and a close
+// row of four, with a gauge charged by two deflection kills and nine lives.
+class Examples : public DeflectCommand {
+ protected:
+  // The events of a run of the example script that tell its story.
+  std::vector<Json> Play(const char* script, int frames) const {
+    Result r = Run("--headless --frames " + std::to_string(frames) + " --data '" DEFLECT_EXAMPLES_DIR "/data' --input '"
+                   DEFLECT_EXAMPLES_DIR "/" + script + "' --trace t.jsonl --prefs fresh/p.json");
+    EXPECT_EQ(r.code, 0) << r.out;
+    static const std::vector<std::string> kinds{"melee", "kill", "checkpoint", "throw", "meter", "force", "tutorial", "lives"};
+    std::vector<Json> out;
+    std::ifstream in(dir / "t.jsonl");
+    std::string line;
+    while (std::getline(in, line)) {
+      Json e = Json::parse(line, nullptr, false);
+      if (!e.is_discarded() && std::count(kinds.begin(), kinds.end(), e.value("kind", ""))) out.push_back(std::move(e));
+    }
+    return out;
+  }
+};
+
+// Each event of the trace in order, as "kind:field" (the field that tells them apart).
+std::vector<std::string> Story(const std::vector<Json>& events) {
+  std::vector<std::string> out;
+  for (const Json& e : events) {
+    const std::string kind = e["kind"];
+    if (kind == "melee") out.push_back("melee:" + e["event"].get<std::string>() + ":" + e["direction"].get<std::string>());
+    if (kind == "kill") out.push_back("kill:" + e["type"].get<std::string>() + ":" + e["cause"].get<std::string>());
+    if (kind == "checkpoint") out.push_back("checkpoint:" + std::to_string(e["index"].get<int>()) + ":" + e["event"].get<std::string>());
+    if (kind == "throw" || kind == "force" || kind == "tutorial") out.push_back(kind + ":" + e["event"].get<std::string>());
+    if (kind == "meter")
+      out.push_back("meter:" + std::to_string(e["kills"].get<int>()) + (e["throwEnabled"].get<bool>() ? ":enabled" : ""));
+  }
+  return out;
+}
+
+TEST_F(Examples, TheRunnerExampleClearsItsCheckpointsWithTheDemandedFinishers) {
+  const auto events = Play("runner-finisher.jsonl", 660);
+  EXPECT_EQ(Story(events), (std::vector<std::string>{
+                               "checkpoint:0:spawned", "melee:demanded:SwipeRight", "melee:finished:SwipeRight",
+                               "kill:Runner:slice", "checkpoint:0:complete", "checkpoint:1:spawned",
+                               "melee:demanded:SwipeLeft", "melee:finished:SwipeLeft", "kill:Runner:slice",
+                               "checkpoint:1:complete", "checkpoint:2:spawned"}));
+  ASSERT_FALSE(events.empty());
+  for (const Json& e : events)
+    if (e["kind"] == "lives") {
+      EXPECT_EQ(e["value"], 9) << "no swing landed";
+    }
+}
+
+TEST_F(Examples, TheThrowExampleChargesTheGaugeAndThrowsThroughTheGroup) {
+  std::vector<std::string> story = Story(Play("saber-throw.jsonl", 1140));
+  const auto from = std::find(story.begin(), story.end(), "checkpoint:2:spawned");
+  ASSERT_NE(from, story.end());
+  EXPECT_EQ(std::vector<std::string>(from, story.end()),
+            (std::vector<std::string>{"checkpoint:2:spawned", "meter:1", "kill:Shooter:deflection", "meter:2:enabled",
+                                      "kill:Shooter:deflection", "throw:start", "throw:target", "meter:0",
+                                      "kill:Shooter:throw", "throw:target", "kill:Shooter:throw", "throw:target",
+                                      "kill:Shooter:throw", "throw:target", "kill:Shooter:throw", "checkpoint:2:complete",
+                                      "throw:return", "checkpoint:3:spawned", "throw:end", "meter:0"}));
+}
+
+TEST_F(Examples, TheForceExampleSeizesAndThrowsBothRunners) {
+  std::vector<std::string> story = Story(Play("force-hand.jsonl", 780));
+  std::erase_if(story, [](const std::string& s) { return s.rfind("melee:", 0) == 0 || s == "tutorial:hidden"; });
+  EXPECT_EQ(story, (std::vector<std::string>{"checkpoint:0:spawned", "force:on", "tutorial:shown", "force:seize",
+                                             "force:throw", "kill:Runner:force", "checkpoint:0:complete",
+                                             "checkpoint:1:spawned", "force:seize", "force:throw", "kill:Runner:force",
+                                             "checkpoint:1:complete", "checkpoint:2:spawned"}));
+}
+
+// The example data's tuning is the game's, but for the two values it says it changes.
+TEST_F(Examples, TheExampleTuningIsTheGamesButForItsTwoChanges) {
+  auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    return Json::parse(in);
+  };
+  Json example = read(DEFLECT_EXAMPLES_DIR "/data/tuning.json");
+  Json game = read(DEFLECT_BUILTIN_DATA "/tuning.json");
+  EXPECT_EQ(example["PlayerManager"]["maxLives"], 9);
+  EXPECT_EQ(example["ForceMeter"]["killsForFullCharge"], 2);
+  example.erase("ForceMeter");
+  example["PlayerManager"] = game["PlayerManager"];
+  EXPECT_EQ(example, game);
+}
+
 // --watch follows named objects every frame: the blade rises and rolls with the finger.
 TEST_F(DeflectCommand, WatchTracesTheNamedObjectsEveryFrame) {
   std::string script = "{\"t\":0.5,\"click\":\"PlayButton\"}\n{\"t\":1.0,\"touch\":\"began\",\"x\":540,\"y\":500}\n";

@@ -19,6 +19,7 @@
 #include "src/input/UserInputTracker.h"
 #include "src/presentation/DepthEffects.h"
 #include "src/presentation/HVBloomEffect.h"
+#include "src/player/Hand.h"
 #include "src/sword/Sword.h"
 #include "src/ui/UIController.h"
 #include "tests/support/TestWorld.h"
@@ -74,7 +75,8 @@ TEST_F(Scene, OpensOnTheHomeScreenOverTheStoredLevelLaidEndToEnd) {
   EXPECT_EQ(tw.Events("tile")[0]["path"], "spawnPoint");
 }
 
-// The saber hangs in the camera rig, is the player manager's, and hears the input tracker.
+// The saber hangs in the camera rig, is the player manager's, and hears the input tracker
+// after the force hand (which the player rig makes first).
 TEST_F(Scene, TheSaberIsHeldInTheCameraRigAndHearsTheTracker) {
   Load();
   ASSERT_NE(Sword::instance, nullptr);
@@ -83,7 +85,7 @@ TEST_F(Scene, TheSaberIsHeldInTheCameraRigAndHearsTheTracker) {
   EXPECT_EQ(holder->gameObject().name(), "CameraRig");
   EXPECT_EQ(PlayerManager::instance->m_sword.get(), Sword::instance);
   ASSERT_NE(UserInputTracker::instance, nullptr);
-  EXPECT_EQ(UserInputTracker::instance->Trackers(), std::vector<ITrackerInterface*>{Sword::instance});
+  EXPECT_EQ(UserInputTracker::instance->Trackers(), (std::vector<ITrackerInterface*>{Hand::instance, Sword::instance}));
   EXPECT_TRUE(Sword::instance->saberMeshObject->activeInHierarchy());
 }
 
@@ -120,7 +122,7 @@ TEST_P(WinDelay, EndScreenShowsTwoSecondsOfGameTimeAfterTheWinAndNextAdvancesThe
   Click("NextLevelButton");
   tw.Step(2);  // the reload ends this frame; the new level is laid before the next
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 1);
-  EXPECT_EQ(TileZ().size(), 5u);  // level 1 has five tiles
+  EXPECT_EQ(TileZ().size(), 6u);  // level 1 has six tiles
   EXPECT_TRUE(Sword::CanMove);    // the new scene's saber follows the finger again
 }
 INSTANTIATE_TEST_SUITE_P(TimeScales, WinDelay, ::testing::Values(1.0f, 1.5f));

@@ -36,7 +36,7 @@ TEST(SlicingTemplates, RunnerAndBossCarryAnInactiveDoubleThatCutsIntoColouredPie
     test::TestWorld tw;
     content::RegisterEnemyTemplates(tw.world());
     GameObject* figure = tw->Instantiate(c.path, {0, 0, 10}, quat::identity);
-    Transform* found = figure->transform().Find(content::kSlicedDoubleName);
+    Transform* found = figure->transform().FindDeep(content::kSlicedDoubleName);
     ASSERT_NE(found, nullptr);
     GameObject& body = found->gameObject();
     EXPECT_FALSE(body.activeSelf());

@@ -145,7 +145,7 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
     last = now;
     if (dt > 0) fps = fps == 0 ? static_cast<float>(1.0 / dt) : fps * 0.95f + static_cast<float>(0.05 / dt);
     if (showStats) QueueStatsOverlay(rs.overlay(), rs.stats(), fps, world.screenWidth(), world.screenHeight());
-    world.Frame(dt);
+    world.Frame(options.fixedFrameTime > 0 ? options.fixedFrameTime : dt);
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     gl.Present(rs.screen(), dw, dh);

@@ -225,6 +225,25 @@ TEST(Navigation, GameWritingAnEnabledAgentsTransformTeleportsIt) {
   EXPECT_LT(Flat(agent->transform().position(), {10, 0, 0}), 0.1f);
 }
 
+// A figure that turns itself every step (to face its target) walks at the agent's speed: only a
+// move of its position re-places it.
+TEST(Navigation, GameTurningAnEnabledAgentKeepsItWalking) {
+  test::TestWorld tw;
+  MakeFloor(tw.world(), 0, 0, 30, 30);
+  ASSERT_TRUE(MakeSurface(tw.world())->BuildNavMesh());
+  NavMeshAgent* agent = MakeAgent(tw.world(), {0, 0, -10});
+  agent->speed = 3;
+  agent->angularSpeed = 0;
+  agent->SetDestination({0, 0, 10});
+  float turn = 0;
+  for (int i = 0; i < 120; ++i) {  // 2 s
+    agent->transform().SetRotation(Euler(0, turn += 3, 0));
+    tw.Step();
+  }
+  EXPECT_GT(agent->transform().position().z, -10 + 3 * 2 * 0.8f) << "close to 6 units in 2 s, not held back";
+  EXPECT_LT(Angle(agent->transform().rotation(), Euler(0, turn, 0)), 0.01f) << "the game's turn is kept";
+}
+
 struct NoMeshCase {
   const char* name;
   bool staticFloor;

@@ -68,5 +68,20 @@ TEST(Window, DemoRendersAndALitObjectAppearsWhereTheCameraSays) {
   stbi_image_free(px);
 }
 
+// With a fixed frame time the window's frames advance the world by exactly that, whatever the
+// real clock did, so a screenshot of frame N is the same picture every run.
+TEST(Window, AFixedFrameTimeStandsInForTheRealClock) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
+  test::TestWorld tw;
+  tw->SetSceneBuilder(content::BuildRenderDemo);
+  tw->LoadScene();
+  WindowedRunOptions o;
+  o.frames = 12;
+  o.fixedFrameTime = 0.25;
+  ASSERT_EQ(RunWindowed(tw.world(), o), 0);
+  EXPECT_EQ(tw->clock().frameCount, 12);
+  EXPECT_DOUBLE_EQ(tw->clock().unscaledTime, 3.0);
+}
+
 }  // namespace
 }  // namespace engine

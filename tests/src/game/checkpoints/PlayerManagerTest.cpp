@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/MeshRenderer.h"
 #include "src/game/GameManager.h"
 #include "src/game/PlayerManager.h"
 #include "src/player/Hand.h"
@@ -102,21 +103,23 @@ TEST_F(Lives, InvincibilityFollowsTheLastWalkOrThrowEvent) {
 
 // Force mode shows the hand and hides the blade; saber mode the other way round.
 TEST_F(Lives, ForceAndSaberModesSwapHandAndBlade) {
-  GameObject* handMesh = tw->CreateObject("HandMesh");
   GameObject* bladeMesh = tw->CreateObject("BladeMesh");
-  auto* hand = tw->CreateObject("Hand")->AddComponent<Hand>();
+  GameObject* handObject = tw->CreateObject("Hand");
+  auto* handMesh = handObject->AddComponent<MeshRenderer>();
+  auto* hand = handObject->AddComponent<Hand>();
   auto* sword = tw->CreateObject("Sword")->AddComponent<Sword>();
-  hand->handMeshObject = handMesh;
   sword->saberMeshObject = bladeMesh;
   pm->m_hand = hand;
   pm->m_sword = sword;
+  tw.Step();  // the hand finds its renderer before its first frame
   for (bool force : {true, false, false, true}) {
     SCOPED_TRACE(force ? "force" : "saber");
     if (force)
       pm->ForceEnabledAction.Invoke();
     else
       pm->ForceDisabledAction.Invoke();
-    EXPECT_EQ(handMesh->activeSelf(), force);
+    EXPECT_EQ(handMesh->enabled(), force);
+    EXPECT_EQ(hand->ForceActive(), force);
     EXPECT_EQ(bladeMesh->activeSelf(), !force);
   }
 }

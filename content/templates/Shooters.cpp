@@ -142,6 +142,9 @@ PlayerAnimationComponent* Animate(GameObject& figure) {
   animator->controller = AnimatorController::Load(kShooterAnimations);
   auto* animation = figure.AddComponent<PlayerAnimationComponent>();
   animation->playerAnim = animator;
+  // Both parameters set once here, so that setting them in play never makes their entries.
+  animation->SelectAnimState(AnimState::idle);
+  animator->SetInteger("Aiming", 0);
   return animation;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/physics/Collision.h"
 #include "src/enemies/EnemyBehaviour.h"
 #include "src/enemies/HitReport.h"
+#include "src/enemies/Runner.h"
 #include "src/enemies/Shooter.h"
 #include "src/presentation/AutoDestroy.h"
 #include "src/presentation/ObjectPooler.h"
@@ -17,13 +18,6 @@
 #include "src/ui/UIController.h"
 
 using namespace engine;
-
-namespace {
-
-// Runners are finished by the saber, never by a deflected projectile.
-bool IsRunner(const GameObject& enemy) { return enemy.name() == "Runner"; }
-
-}  // namespace
 
 void GloveProjectile::OnCreate() { bullet = GetComponent<Bullet>(); }
 
@@ -38,7 +32,8 @@ void GloveProjectile::OnTriggerBegin(Collider& other) {
   GameObject& target = other.gameObject();
   auto* enemy = target.GetComponent<EnemyBehaviour>();
   const Bullet* b = bullet.get();
-  if (!enemy || IsRunner(target) || !b || b->CanDamage()) return;
+  // Runners are finished by the saber, never by a deflected projectile.
+  if (!enemy || target.GetComponent<Runner>() || !b || b->CanDamage()) return;
   if (auto* shooter = target.GetComponent<Shooter>(); shooter && shooter->isOnBox) ReleaseBoxes();
   ReportHit(world(), target.name(), ProjectileKind(gameObject()));
   enemy->killCause = KillCause::Deflection;

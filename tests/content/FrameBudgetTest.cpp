@@ -11,7 +11,7 @@ namespace {
 TEST(FrameBudget, TheBusiestCheckpointPlaysWithoutAllocating) {
   test::BusiestCheckpoint scene(4, DEFLECT_TEST_DATA_DIR);
   ASSERT_TRUE(scene.ok()) << scene.error();
-  ASSERT_GE(scene.enemies(), 10);
+  ASSERT_GE(scene.enemies(), 6);  // the double grid: one row of six, none hiding another
   constexpr int kFrames = 300;
   int firstAllocating = -1;
   uint64_t made = 0;

@@ -2,6 +2,7 @@
 
 #include "content/GameData.h"
 #include "content/templates/CameraRig.h"
+#include "content/templates/DuelOverlay.h"
 #include "content/templates/Effects.h"
 #include "content/templates/Enemies.h"
 #include "content/templates/Managers.h"
@@ -88,6 +89,7 @@ void BuildGameScene(World& world) {
   BuildSun(world, data.tuning);
   BuildScreens(world, gm, data.tuning);
   BuildHud(world, data.tuning);
+  BuildDuelOverlay(world, data.tuning);
   BuildLevelLoader(world, data.tuning, std::move(data.levels), spawner, player.mover);
 
   gm->spawnerObject = spawner;

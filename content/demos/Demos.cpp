@@ -9,6 +9,8 @@ const std::vector<DemoEntry>& Demos() {
       {"ui", "a gallery of interface widgets", &BuildUiDemo},
       {"slice", "figures and crates cut apart every 1.5 s, into two pieces and then four", &BuildSliceDemo},
       {"player", "the player's figure idling, walking, dying and dancing", &BuildPlayerDemo},
+      {"boss", "the saber boss's clips side by side: both swings slowed, parry responses, walk, guard, hit, dizzy",
+       &BuildBossDemo},
   };
   return kDemos;
 }

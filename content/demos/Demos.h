@@ -27,5 +27,6 @@ void BuildRenderDemo(engine::World& world);  // lit shadowed figures, particles,
 void BuildUiDemo(engine::World& world);      // widget gallery
 void BuildSliceDemo(engine::World& world);   // mesh cutting, two pieces then four
 void BuildPlayerDemo(engine::World& world);  // the player's figure in each of its clips
+void BuildBossDemo(engine::World& world);    // the saber boss's clips side by side
 
 }  // namespace content

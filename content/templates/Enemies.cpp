@@ -1,29 +1,23 @@
 #include "content/templates/Enemies.h"
 
-#include <string_view>
-#include <tuple>
-#include <vector>
-
+#include "content/templates/Boss.h"
 #include "content/templates/Figures.h"
 #include "content/templates/LowPoly.h"
 #include "content/templates/SlicedDouble.h"
 #include "content/templates/Tuning.h"
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshMerge.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshMerge.h"
 #include "src/enemies/DamageComponent.h"
 #include "src/enemies/Runner.h"
 #include "src/enemies/SaberBossAnimationComponent.h"
-#include "src/enemies/StandInEnemy.h"
 
 using namespace engine;
 
@@ -34,25 +28,15 @@ namespace {
 struct EnemyLook {
   const char* path;
   FigureLook figure;
-  enum { Saber, Fists } weapon;
 };
 
-using Gear = FigureLook::Headgear;
 constexpr const char* kRunnerAnimations = "animations/Runner.json";
-const Color kSkin = Color::Hex(0xf1c27d);
 
-// Each kind has its own colour and outline: a bandana runner in yellow with big gloves, a
-// horned, caped boss in purple and gold (the shooters are in Shooters.cpp).
-const EnemyLook kEnemies[] = {
-    {"Runner",
-     {Color::Hex(0xffd23f), Color::Hex(0xc68642), Color::Hex(0x14866d), 1.0f, Color::Hex(0xd62828), Gear::Bandana,
-      false, false, true},
-     EnemyLook::Fists},
-    {"SaberBoss",
-     {Color::Hex(0x7b2cbf), Color::Hex(0x8d5524), Color::Hex(0x240046), 1.35f, Color::Hex(0xffb703),
-      Gear::HornedHelmet, true, true, false},
-     EnemyLook::Saber},
-};
+// A bandana runner in yellow with big gloves. The shooters are templates of their own
+// (Shooters.h), and so is the saber boss (Boss.h).
+const EnemyLook kRunner{"Runner",
+                        {Color::Hex(0xffd23f), Color::Hex(0xc68642), Color::Hex(0x14866d), 1.0f,
+                         Color::Hex(0xd62828), FigureLook::Headgear::Bandana, false, false, true}};
 
 }  // namespace
 
@@ -67,19 +51,6 @@ EnemyData ReadEnemyData(World& world, const char* path) {
 }
 
 namespace {
-
-void AddWeapon(World& world, Transform& figure, int weapon) {
-  Transform* arm = figure.Find("ArmR");
-  if (!arm || weapon == EnemyLook::Fists) return;
-  // The boss's blade glows red.
-  GameObject* blade = world.CreateObject("Blade", arm);
-  blade->transform().SetLocalPosition({0, -0.25f, 0.6f});
-  blade->AddComponent<MeshFilter>()->SetSharedMesh(BoxMesh({0.06f, 0.06f, 1.2f}, Color::White()));
-  auto glow = std::make_shared<Material>("Unlit");
-  glow->SetColor(Color(1.0f, 0.15f, 0.1f));
-  glow->SetFloat("_Intensity", 3.0f);
-  blade->AddComponent<MeshRenderer>()->SetSharedMaterial(glow);
-}
 
 // The body every enemy stands in: a capsule and a kinematic body on the root, its damage look.
 void AddEnemyBody(GameObject& root) {
@@ -169,30 +140,13 @@ GameObject* BuildRagdoll(World& world, const FigureLook& look) {
   return root;
 }
 
-GameObject* BuildEnemy(World& world, const EnemyLook& look) {
-  if (std::string_view(look.path) == "Runner") return BuildRunner(world, look);
-  GameObject* root = BuildFigure(world, look.path, look.figure);
-  root->SetTag("Enemy");
-  AddWeapon(world, root->transform(), look.weapon);
-  // The boss is sliced when it dies: its static double waits under it.
-  if (std::string_view(look.path) == "SaberBoss") AddSlicedDouble(world, *root, {2, 200});
-  AddEnemyBody(*root);
-  auto* enemy = root->AddComponent<StandInEnemy>();
-  enemy->enemyData = ReadEnemyData(world, look.path);
-  // One draw call per material for the whole body: every part a bone, so it still moves.
-  MergeIntoSkinnedMesh(*root);
-  return root;
-}
-
 }  // namespace
 
 void RegisterEnemyTemplates(World& world) {
+  world.resources().RegisterTemplate(kRunner.path, [](World& w) { return BuildRunner(w, kRunner); });
   // The body left by a runner the force hand throws, in the runner's colours.
-  for (const EnemyLook& look : kEnemies)
-    if (std::string_view(look.path) == "Runner")
-      world.resources().RegisterTemplate("Ragdoll", [look](World& w) { return BuildRagdoll(w, look.figure); });
-  for (const EnemyLook& look : kEnemies)
-    world.resources().RegisterTemplate(look.path, [look](World& w) { return BuildEnemy(w, look); });
+  world.resources().RegisterTemplate("Ragdoll", [](World& w) { return BuildRagdoll(w, kRunner.figure); });
+  RegisterBossTemplate(world);
 }
 
 }  // namespace content

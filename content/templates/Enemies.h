@@ -7,8 +7,8 @@ class World;
 
 namespace content {
 
-// "Runner" and "SaberBoss": standing figures that wait to be killed (the shooters have their
-// own templates, Shooters.h).
+// "Runner" and its thrown "Ragdoll", and the "SaberBoss" (Boss.h); the shooters have their own
+// templates (Shooters.h).
 void RegisterEnemyTemplates(engine::World& world);
 
 // The tuning of an enemy template from enemies.json ({"Shooter": {"attackRange": 12, ...}}),

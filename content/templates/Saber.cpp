@@ -144,12 +144,8 @@ GameObject* BuildBlade(World& w, Transform& root) {
                                                         {CreateSphereMesh(kCoreRadius, 2), {0, kBladeLength, 0},
                                                          quat::identity, Color::White(), 0, {1, 1.6f, 1}}}),
        core, {0, 0, 0}, false);
-  for (auto [name, width, color, peak, shader] :
-       {std::tuple{"Edge", 0.05f, kEdge, 0.95f, "Transparent"}, std::tuple{"Glow", 0.12f, kGlow, 0.55f, "Additive"}}) {
-    GameObject* strip = Part(w, b, name, GlowStrip(kBladeLength, width, color, peak),
-                             std::make_shared<Material>(shader), {0, 0, 0}, false);
-    strip->AddComponent<FaceCameraAboutAxis>()->behind = kCoreRadius * 1.5f;
-  }
+  AddBladeLight(w, b, "Edge", {kBladeLength, 0.05f, kEdge, 0.95f, "Transparent", kCoreRadius * 1.5f});
+  AddBladeLight(w, b, "Glow", {kBladeLength, 0.12f, kGlow, 0.55f, "Additive", kCoreRadius * 1.5f});
   auto* collider = blade->AddComponent<CapsuleCollider>();
   collider->SetDirection(1);
   collider->SetRadius(0.05f);
@@ -167,6 +163,13 @@ GameObject* BuildBlade(World& w, Transform& root) {
 }
 
 }  // namespace
+
+GameObject* AddBladeLight(World& w, Transform& blade, const char* name, const BladeLight& light) {
+  GameObject* strip = Part(w, blade, name, GlowStrip(light.length, light.halfWidth, light.color, light.peak),
+                           std::make_shared<Material>(light.shader), {0, 0, 0}, false);
+  strip->AddComponent<FaceCameraAboutAxis>()->behind = light.behind;
+  return strip;
+}
 
 Sword* BuildSaber(World& w, const Tuning& tuning, Transform& holder) {
   GameObject* root = w.CreateObject("Sword", &holder);

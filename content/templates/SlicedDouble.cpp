@@ -57,8 +57,16 @@ GameObject* AddSlicedDouble(World& world, GameObject& figure, const SliceLook& l
                       Color::White(), it->second, part.lossyScale() / root.lossyScale()});
   }
   auto mesh = CombinedMesh((std::string(figure.name()) + "Sliced").c_str(), pieces);
+  Vector3 pivot{0, 0, 0};
+  if (look.pivotAtCentre) {
+    pivot = mesh->bounds().center;
+    std::vector<Vector3> moved = mesh->vertices();
+    for (Vector3& v : moved) v -= pivot;
+    mesh->SetVertices(std::move(moved));
+  }
 
   GameObject* body = world.CreateObject(kSlicedDoubleName, &root);
+  body->transform().SetLocalPosition(pivot);
   body->AddComponent<MeshFilter>()->SetSharedMesh(std::move(mesh));
   body->AddComponent<MeshRenderer>()->SetSharedMaterials(std::move(materials));
   auto* cutting = body->AddComponent<MeshCutting>();

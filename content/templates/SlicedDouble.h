@@ -15,6 +15,10 @@ inline constexpr const char* kSlicedDoubleName = "SlicedBody";
 struct SliceLook {
   int cutCascades = 1;      // 2^n pieces
   float explodeForce = 0;  // newtons per unit of a piece's offset from the pivot
+  // The double's pivot at the middle of the figure instead of its feet: the cutting planes go
+  // through the body (a piece's box always holds the pivot) and the pieces burst apart from its
+  // middle instead of all being thrown upward.
+  bool pivotAtCentre = false;
 };
 
 // Adds the inactive double under figure and returns it. Submeshes follow the parts' materials

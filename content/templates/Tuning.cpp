@@ -30,6 +30,9 @@
 #include "src/player/ForceMeter.h"
 #include "src/player/Hand.h"
 #include "src/sword/Sword.h"
+#include "src/enemies/QuicktimeUI.h"
+#include "src/enemies/SaberBoss.h"
+#include "src/presentation/SlowMotionVignette.h"
 
 using namespace engine;
 

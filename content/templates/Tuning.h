@@ -51,6 +51,9 @@ struct BoundsData;
 class Runner;
 class Hand;
 class ForceMeter;
+class SaberBoss;
+class QuicktimeUI;
+class SlowMotionVignette;
 
 namespace content {
 
@@ -102,6 +105,9 @@ inline constexpr TuningSection<HitFlash> kHitFlashTuning{"HitFlash"};
 inline constexpr TuningSection<BoxingGlove> kBoxingGloveTuning{"BoxingGlove"};
 inline constexpr TuningSection<Glove> kGloveTuning{"Glove"};
 inline constexpr TuningSection<GloveTrapDef> kGloveTrapTuning{"GloveTrap"};
+inline constexpr TuningSection<SaberBoss> kSaberBossTuning{"SaberBoss"};
+inline constexpr TuningSection<QuicktimeUI> kQuicktimeUITuning{"QuicktimeUI"};
+inline constexpr TuningSection<SlowMotionVignette> kSlowMotionVignetteTuning{"SlowMotionVignette"};
 
 // Every section tuning.json may hold, in the order docs/data.md lists them.
 inline constexpr std::tuple kTuningSections{
@@ -111,7 +117,8 @@ inline constexpr std::tuple kTuningSections{
     kUserInputTrackerTuning, kSwordTuning, kPlayerDataTuning, kBoundsDataTuning, kMoveControllerTuning,
     kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kHandTuning,         kForceMeterTuning,
     kRunnerTuning,         kShooterTuning,      kShooterAimTuning,   kShooterFigureTuning, kHitFlashTuning,
-    kBoxingGloveTuning,    kGloveTuning,        kGloveTrapTuning,
+    kBoxingGloveTuning,    kGloveTuning,        kGloveTrapTuning,    kSaberBossTuning,    kQuicktimeUITuning,
+    kSlowMotionVignetteTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

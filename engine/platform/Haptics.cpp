@@ -8,12 +8,15 @@ namespace {
 void TraceVibrate(const Json& fields) {
   if (World* w = World::Current()) w->trace().Emit("vibrate", fields);
 }
+
+// Made with the program, not at the first buzz: a lazy static registers its destructor then,
+// which allocates in the middle of a fight.
+Haptics traceOnly;
 }  // namespace
 
 Haptics& Haptics::Current() {
   if (World* w = World::Current())
     if (Haptics* h = w->GetService<Haptics>()) return *h;
-  static Haptics traceOnly;
   return traceOnly;
 }
 

@@ -14,18 +14,18 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/Camera.h"
+#include "src/enemies/EnemyBehaviour.h"
 #include "src/game/GameManager.h"
+#include "src/game/PlayerManager.h"
 #include "src/input/FingerDrag.h"
 #include "src/input/HVutils.h"
 #include "src/input/InputSystem.h"
 #include "src/input/UserInputTracker.h"
-#include "src/ui/UIController.h"
-#include "src/enemies/EnemyBehaviour.h"
-#include "src/game/PlayerManager.h"
 #include "src/player/PlayerSwordAnimationComponent.h"
 #include "src/presentation/AutoDestroy.h"
 #include "src/presentation/ObjectPooler.h"
 #include "src/presentation/SoundHub.h"
+#include "src/ui/UIController.h"
 
 using namespace engine;
 
@@ -41,6 +41,12 @@ void Sword::Describe(Contract<Sword>& c) {
   c.Field("minZ", &Sword::minZ, {-10, 10}, "units", "lowest local height of the blade");
   c.Field("maxZ", &Sword::maxZ, {-10, 10}, "units", "highest local height of the blade");
   c.Field("ZOffsetValue", &Sword::ZOffsetValue, {-50, 50}, "units", "the blade's distance ahead while it follows");
+  c.Field("maxAnimatorSpeed", &Sword::maxAnimatorSpeed, {0.1, 10}, "",
+          "cap of the slash animations' speed that fast swiping raises in attack mode");
+  c.Field("minFakeExitTime", &Sword::minFakeExitTime, {0, 5}, "s", "the shortest gap between two slashes");
+  c.Field("initialFakeExitTime", &Sword::initialFakeExitTime, {0, 5}, "s", "the gap between slashes as attack mode begins");
+  c.Field("fakeExitTimeReductionPower", &Sword::fakeExitTimeReductionPower, {0, 5}, "",
+          "share of the animation speed taken off the gap at each adjustment");
   // The throw and the finisher.
   c.Field("throwSpeed", &Sword::throwSpeed, {0.1, 100}, "per second", "share of the way to a throw's target flown per second");
   c.Field("returnDistanceThreshold", &Sword::returnDistanceThreshold, {0.001, 10}, "units",
@@ -205,9 +211,6 @@ namespace {
 bool Horizontal(InputType t) { return t == InputType::SwipeLeft || t == InputType::SwipeRight; }
 }  // namespace
 
-// The runners' finisher, the duel and the throw fill these steps in. Until then the flags that
-// open them (meleeMode, attackMode, trackGestures, throwMode) are never set, so a swipe passes
-// through all three unchanged.
 void Sword::MeleeStep(InputType direction) {
   if (!meleeMode || !Horizontal(direction)) return;
   latestMeleeInputType = direction;
@@ -220,19 +223,141 @@ void Sword::MeleeStep(InputType direction) {
 
 bool Sword::AttackStep(InputType direction) {
   if (!attackMode || direction == InputType::SwipeDown) return true;
-  // Next: a slash at most every fakeExitTime; repeating the last slash's direction ends here.
+  ++swipesInThePastSecond;
+  latestAttackInputType = direction;
+  if (timeSinceLastSwipe < fakeExitTime) return true;  // only counted
+  // Never the same slash twice in a row: the repeat ends the handling, the parry step included.
+  if (latestAttackInputType == cachedAttackInputType) return false;
+  switch (latestAttackInputType) {
+    case InputType::SwipeUp: SelectSwordAnimState(PlayerSwordAnimState::slashStraight); break;
+    case InputType::SwipeLeft: SelectSwordAnimState(PlayerSwordAnimState::slashLeftToRight); break;
+    default: SelectSwordAnimState(PlayerSwordAnimState::slashRightToLeft); break;
+  }
+  cachedAttackInputType = latestAttackInputType;
+  world().trace().Emit("slash", {{"direction", InputTypeName(latestAttackInputType)}});
+  SoundHub::Play(SoundId::Swing, gameObject());
+  if (GameManager* gm = GameManager::instance; gm && gm->PlayerAttackedBossAction.HasHandlers())
+    gm->PlayerAttackedBossAction.Invoke();
+  Debug::Log(std::string("INITIATING ") + InputTypeName(latestAttackInputType));
+  timeSinceLastSwipe = 0;
   return true;
 }
 
 void Sword::ParryStep(InputType direction) {
   if (!trackGestures || hasTakenDamage) return;
-  // Next: the demanded horizontal swipe parries.
-  (void)direction;
+  if (Horizontal(direction)) latestParryInputType = direction;
+  Debug::Log(std::string("Latest: ") + InputTypeName(latestParryInputType) +
+             ", Required: " + InputTypeName(requiredInputType));
+  if (requiredInputType != latestParryInputType) {
+    TraceParry("wrong", latestParryInputType);
+    return;
+  }
+  TraceParry("parried", latestParryInputType);
+  GameManager* gm = GameManager::instance;
+  if (gm && gm->PlayerParriedAction.HasHandlers()) gm->PlayerParriedAction.Invoke();
+  trackGestures = false;
+  CanMove = false;
+  if (Animator* a = m_animator.get()) a->SetEnabled(true);
+  Debug::Log(std::string("Swipe Type is ") + InputTypeName(latestParryInputType));
+  if (latestParryInputType == InputType::SwipeRight) {
+    Debug::Log("IN SWIPERIGHT");
+    SelectSwordAnimState(PlayerSwordAnimState::parryRight);
+  } else {
+    Debug::Log("IN SWIPELEFT");
+    SelectSwordAnimState(PlayerSwordAnimState::parryLeft);
+  }
+  latestParryInputType = InputType::TapTap;
+  ++parryCount;
+  if (parryCount == parriesBeforeAttackMode) {
+    ActivateAttackMode();
+    if (gm && gm->PlayerAttackBeganAction.HasHandlers()) gm->PlayerAttackBeganAction.Invoke();
+    parryCount = 0;
+    StartRoutine(Co_ReactivateSword());
+  } else {
+    Invoke(&Sword::SwitchToIdle, 1.5f, "SwitchToIdle");
+  }
 }
 
-void Sword::AttackModeTiming() {}
+void Sword::TraceParry(const char* event, InputType swipe) {
+  world().trace().Emit("parry", {{"event", event},
+                                 {"demanded", InputTypeName(requiredInputType)},
+                                 {"swipe", InputTypeName(swipe)}});
+}
 
-void Sword::EnableGestureTracking(InputType type) { (void)type; }
+// Idle again, but still animation-driven: the blade is the finger's only when attack mode ends.
+void Sword::SwitchToIdle() { SelectSwordAnimState(PlayerSwordAnimState::idle); }
+
+void Sword::SelectSwordAnimState(PlayerSwordAnimState state) {
+  if (auto* anim = GetComponent<PlayerSwordAnimationComponent>()) anim->SelectAnimState(state);
+}
+
+void Sword::EnableGestureTracking(InputType type) { StartRoutine(Co_ActuallyEnableGestureTracking(type)); }
+
+Routine Sword::Co_ActuallyEnableGestureTracking(InputType type) {
+  co_await WaitForSeconds(1);
+  hasTakenDamage = false;
+  Debug::Log(std::string("ENABLED GESTURE TRACKING FOR INPUT TYPE ") + InputTypeName(type));
+  trackGestures = true;
+  requiredInputType = type;
+  world().trace().Emit("parry", {{"event", "window"}, {"demanded", InputTypeName(type)}});
+  StartRoutine(Co_PlayerTakesDamage());
+}
+
+// The test is on parryCount, not on this swing: once any swing of the cycle was parried, a
+// window that closes costs nothing and simply stays open.
+Routine Sword::Co_PlayerTakesDamage() {
+  co_await WaitForSeconds(GameManager::instance ? GameManager::instance->TimeToParry : 0.0f);
+  if (attackMode || parryCount != 0) co_return;
+  world().trace().Emit("parry", {{"event", "missed"}, {"demanded", InputTypeName(requiredInputType)}});
+  if (GameManager* gm = GameManager::instance; gm && gm->PlayerHitBySwordAction.HasHandlers())
+    gm->PlayerHitBySwordAction.Invoke();
+  Invoke(&Sword::TakeDamage, 1.0f, "TakeDamage");
+  hasTakenDamage = true;
+}
+
+void Sword::ActivateAttackMode() {
+  if (hasTakenDamage) return;
+  averageSwipesPerSecond = 0;
+  swipesInThePastSecond = 0;
+  secondsTimer = 0;
+  cachedAttackInputType = InputType::TapTap;
+  if (GameManager* gm = GameManager::instance) gm->IsPlayerAttacking = true;
+  attackMode = true;
+  timeSinceLastSwipe = 0;
+  world().trace().Emit("attackmode", {{"event", "on"}});
+}
+
+Routine Sword::Co_ReactivateSword() {
+  co_await WaitForSeconds(GameManager::instance ? GameManager::instance->AttackModeTime : 0.0f);
+  CanMove = true;
+  if (Animator* a = m_animator.get()) a->SetEnabled(false);
+  DeactivateAttackMode();
+}
+
+void Sword::DeactivateAttackMode() {
+  if (Animator* a = m_animator.get()) a->speed = 1;
+  GameManager* gm = GameManager::instance;
+  if (gm) gm->IsPlayerAttacking = false;
+  if (gm && gm->PlayerAttacksEndedAction.HasHandlers()) gm->PlayerAttacksEndedAction.Invoke();
+  hasTakenDamage = false;
+  attackMode = false;
+  fakeExitTime = initialFakeExitTime;
+  world().trace().Emit("attackmode", {{"event", "off"}});
+}
+
+// secondsTimer is never reset: after the first second the adjustment runs every frame, so each
+// counted swipe lifts the speed by 0.1 in the next frame and the gap falls to its floor at once.
+void Sword::AttackModeTiming() {
+  const float dt = Time::deltaTime();
+  timeSinceLastSwipe += dt;
+  secondsTimer += dt;
+  if (secondsTimer < 1) return;
+  averageSwipesPerSecond = std::max(averageSwipesPerSecond + static_cast<float>(swipesInThePastSecond) / 10.0f, 1.0f);
+  const float speed = std::min(averageSwipesPerSecond, maxAnimatorSpeed);
+  if (Animator* a = m_animator.get()) a->speed = speed;
+  fakeExitTime = std::max(fakeExitTime - speed * fakeExitTimeReductionPower, minFakeExitTime);
+  swipesInThePastSecond = 0;
+}
 
 // --- the melee finisher ---
 

@@ -6,6 +6,8 @@
 // Space: the blade's local pose is in its parent's space (the template hangs it under the
 // camera rig). The camera position and the finger's displacement that the follow step reads are
 // taken in that same space, which is world space for a saber without a parent.
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/DataContract.h"
@@ -54,9 +56,9 @@ class Sword : public InputBehaviour, public ICharacterInterface, public ITracker
   bool _isAlive = false;         // nothing sets it
 
   // --- parry and attack ---
-  float maxAnimatorSpeed = 0;
-  float minFakeExitTime = 0;
-  float initialFakeExitTime = 1;
+  float maxAnimatorSpeed = 2;     // cap of the animator speed that fast swiping raises in attack mode
+  float minFakeExitTime = 0.3f;   // seconds: the shortest gap between two slashes
+  float initialFakeExitTime = 1;  // seconds: the gap at the start of every attack mode
   float fakeExitTimeReductionPower = 0.5f;
   float fakeExitTime = 0;  // seconds at least between two slashes in attack mode
   int parryCount = 0;
@@ -114,6 +116,17 @@ class Sword : public InputBehaviour, public ICharacterInterface, public ITracker
   // The direction comes from HVutils; then the melee, attack and parry steps, in that order.
   void HandleSwipeGesture(engine::Vector2 coord1, engine::Vector2 coord2) override;
 
+  // The duel as a player (or a bot) sees it; reading these changes nothing.
+  // A swipe now would be judged as a parry: the window is open and no hit was taken in it.
+  bool ParryWindowOpen() const { return trackGestures && !hasTakenDamage; }
+  // The swipe the open (or last) window asks for: SwipeLeft or SwipeRight.
+  InputType DemandedParrySwipe() const { return requiredInputType; }
+  bool InAttackMode() const { return attackMode; }
+  // Seconds until a swipe in attack mode slashes instead of only being counted (0: now).
+  float SecondsUntilNextSlash() const { return attackMode ? std::max(fakeExitTime - timeSinceLastSwipe, 0.0f) : 0.0f; }
+  // The direction of the last slash of this attack mode (TapTap: none yet); a repeat plays nothing.
+  InputType LastSlashDirection() const { return cachedAttackInputType; }
+
   // Subscribers of the game manager's and the screens' callbacks (the duel, runners, throw).
   void EnableGestureTracking(InputType requiredInputType);
   void RegisterMeleeInputRequirement(InputType type);
@@ -139,6 +152,17 @@ class Sword : public InputBehaviour, public ICharacterInterface, public ITracker
   void TakeDamage();
 
   void FollowFinger();
+  // The parry window: opened 1 s after the boss's swing, closed TimeToParry later.
+  engine::Routine Co_ActuallyEnableGestureTracking(InputType requiredInputType);
+  engine::Routine Co_PlayerTakesDamage();
+  // Ends attack mode AttackModeTime seconds after it began.
+  engine::Routine Co_ReactivateSword();
+  void ActivateAttackMode();
+  void DeactivateAttackMode();
+  void SwitchToIdle();
+  void SelectSwordAnimState(PlayerSwordAnimState state);
+  // {"kind":"parry","event":event,"demanded":...,"swipe":...}
+  void TraceParry(const char* event, InputType swipe);
   // Per-frame steps of the throw flight and of attack-mode timing.
   void ThrowFlight();
   void AttackModeTiming();

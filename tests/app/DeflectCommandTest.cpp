@@ -555,4 +555,48 @@ TEST_F(DeflectCommand, LevelOneCaptureHasASoundAtEveryShotDeflectionAndKillAndIs
   EXPECT_TRUE(std::all_of(wav.samples.begin(), wav.samples.end(), [](int16_t x) { return x == 0; }));
 }
 
+// docs/examples/boss-duel.jsonl wins the boss level (docs/examples/boss-level) by parrying each
+// demanded swipe and slashing in attack mode: every window parried with the swipe it demands,
+// the boss's hit points counted down to 0 by the slashes, the cut, then the win.
+TEST_F(DeflectCommand, TheBossDuelScriptParriesEverySwingAndSlicesTheBoss) {
+  Result r = Run("--headless --frames 1800 --input '" DEFLECT_EXAMPLES_DIR "/boss-duel.jsonl' --data '" DEFLECT_EXAMPLES_DIR "/boss-level' --trace t.jsonl --prefs fresh/p.json");
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::ifstream in(dir / "t.jsonl");
+  std::string line, demanded;
+  std::vector<std::string> road;  // the duel's events in order, in short
+  std::vector<int> hitPoints;
+  int windows = 0, parries = 0, slashes = 0, attackModes = 0;
+  while (std::getline(in, line)) {
+    Json e = Json::parse(line);
+    const std::string kind = e["kind"];
+    if (kind == "parry") {
+      const std::string event = e["event"];
+      if (event == "window") {
+        ++windows;
+        demanded = e["demanded"];
+      }
+      if (event == "parried") {
+        ++parries;
+        EXPECT_EQ(e["swipe"], demanded) << line;
+      }
+      if (event == "missed" || event == "wrong") ADD_FAILURE() << line;
+    }
+    if (kind == "attackmode" && e["event"] == "on") ++attackModes;
+    if (kind == "slash") ++slashes;
+    if (kind == "boss" && e["state"] == "hit") hitPoints.push_back(e["hitPoints"]);
+    if (kind == "boss" && e["state"] == "dead") road.push_back("dead");
+    if (kind == "cut") road.push_back("cut");
+    if (kind == "analytics" && e.value("status", "") == "complete") road.push_back("win");
+    if (kind == "panel" && e["name"] == "EndScreen" && e["active"] == true) road.push_back("end screen");
+  }
+  EXPECT_GT(windows, 0);
+  EXPECT_EQ(parries, windows);
+  EXPECT_GE(attackModes, 2);
+  std::vector<int> countdown;
+  for (int hp = 9; hp >= 0; --hp) countdown.push_back(hp);
+  EXPECT_EQ(hitPoints, countdown);
+  EXPECT_GE(slashes, 10);
+  EXPECT_EQ(road, (std::vector<std::string>{"cut", "dead", "win", "end screen"}));
+}
+
 }  // namespace

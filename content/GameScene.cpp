@@ -12,6 +12,7 @@
 #include "content/templates/Screens.h"
 #include "content/templates/Shooters.h"
 #include "content/templates/Tiles.h"
+#include "content/templates/Walkers.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppSettings.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -50,6 +51,7 @@ void RegisterGameTemplates(World& world) {
   RegisterTileTemplates(world);
   RegisterEnemyTemplates(world);
   RegisterShooterTemplates(world);
+  RegisterWalkerTemplates(world);
   RegisterEffectTemplates(world);
   RegisterPlayerTemplates(world);
   RegisterScreenTemplates(world);

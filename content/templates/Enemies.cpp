@@ -10,10 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshMerge.h"
 #include "src/enemies/DamageComponent.h"
 #include "src/enemies/Runner.h"
@@ -37,20 +35,6 @@ constexpr const char* kRunnerAnimations = "animations/Runner.json";
 const EnemyLook kRunner{"Runner",
                         {Color::Hex(0xffd23f), Color::Hex(0xc68642), Color::Hex(0x14866d), 1.0f,
                          Color::Hex(0xd62828), FigureLook::Headgear::Bandana, false, false, true}};
-
-}  // namespace
-
-EnemyData ReadEnemyData(World& world, const char* path) {
-  EnemyData data;
-  const Json* all = world.resources().LoadJson("enemies.json");
-  std::string error;
-  if (all && all->is_object())
-    if (auto it = all->find(path); it != all->end() && !ReadFields(*it, data, std::string("enemies.json: ") + path, &error))
-      Debug::LogWarningOnce(error, "data", error);
-  return data;
-}
-
-namespace {
 
 // The body every enemy stands in: a capsule and a kinematic body on the root, its damage look.
 void AddEnemyBody(GameObject& root) {
@@ -121,31 +105,21 @@ GameObject* BuildRunner(World& world, const EnemyLook& look) {
   return root;
 }
 
-// The body a thrown runner leaves: one tumbling body at the hips holding every part, which
-// keeps the figure whole (the engine has no joints), lying where physics drops it.
-GameObject* BuildRagdoll(World& world, const FigureLook& look) {
-  GameObject* root = world.CreateObject("Ragdoll");
-  GameObject* hips = world.CreateObject("Body", &root->transform());
-  hips->transform().SetLocalPosition({0, 0.95f, 0});
-  GameObject* figure = BuildFigure(world, "Figure", look);
-  figure->transform().SetParent(&hips->transform(), false);
-  figure->transform().SetLocalPosition({0, -0.95f, 0});
-  for (const char* part : {"Torso", "Hips", "Head", "ArmL", "ArmR", "LegL", "LegR"})
-    if (Transform* t = figure->transform().Find(part))
-      t->gameObject().AddComponent<BoxCollider>()->SetSize(t->gameObject().GetComponent<MeshFilter>()->sharedMesh()->bounds().size());
-  auto* body = hips->AddComponent<Rigidbody>();
-  body->SetMass(60);
-  body->SetAngularDrag(0.5f);
-  MergeIntoSkinnedMesh(*figure);
-  return root;
-}
-
 }  // namespace
+
+EnemyData ReadEnemyData(World& world, const char* path) {
+  EnemyData data;
+  const Json* all = world.resources().LoadJson("enemies.json");
+  std::string error;
+  if (all && all->is_object())
+    if (auto it = all->find(path); it != all->end() && !ReadFields(*it, data, std::string("enemies.json: ") + path, &error))
+      Debug::LogWarningOnce(error, "data", error);
+  return data;
+}
 
 void RegisterEnemyTemplates(World& world) {
   world.resources().RegisterTemplate(kRunner.path, [](World& w) { return BuildRunner(w, kRunner); });
-  // The body left by a runner the force hand throws, in the runner's colours.
-  world.resources().RegisterTemplate("Ragdoll", [](World& w) { return BuildRagdoll(w, kRunner.figure); });
+  // "Ragdoll", the body a thrown runner or shooter leaves, is the walkers' (Walkers.cpp).
   RegisterBossTemplate(world);
 }
 

@@ -7,8 +7,8 @@ class World;
 
 namespace content {
 
-// "Runner" and its thrown "Ragdoll", and the "SaberBoss" (Boss.h); the shooters have their own
-// templates (Shooters.h).
+// "Runner" and the "SaberBoss" (Boss.h); the shooters (Shooters.h) and the walkers
+// (Walkers.h) have their own.
 void RegisterEnemyTemplates(engine::World& world);
 
 // The tuning of an enemy template from enemies.json ({"Shooter": {"attackRange": 12, ...}}),

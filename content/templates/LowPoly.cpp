@@ -162,4 +162,17 @@ GameObject* AddMeshPart(World& world, Transform& parent, const char* name, std::
   return go;
 }
 
+Transform& AddJoint(World& world, Transform& parent, const char* name, const Vector3& localPosition) {
+  GameObject* go = world.CreateObject(name, &parent);
+  go->transform().SetLocalPosition(localPosition);
+  return go->transform();
+}
+
+GameObject* AddFigurePart(World& world, Transform& joint, const char* name, const Vector3& size, const Color& color,
+                          const Vector3& localPosition) {
+  GameObject* go = AddMeshPart(world, joint, name, BoxMesh(size, color), localPosition);
+  go->SetStatic(false);  // figures move; only scenery feeds the navigation mesh
+  return go;
+}
+
 }  // namespace content

@@ -44,4 +44,11 @@ std::shared_ptr<engine::Mesh> CombinedMesh(const char* name, std::span<const Mes
 engine::GameObject* AddMeshPart(engine::World& world, engine::Transform& parent, const char* name,
                                 std::shared_ptr<engine::Mesh> mesh, const engine::Vector3& localPosition);
 
+// For jointed figures: an empty joint that clips turn, and a moving box part hanging from one.
+engine::Transform& AddJoint(engine::World& world, engine::Transform& parent, const char* name,
+                            const engine::Vector3& localPosition);
+engine::GameObject* AddFigurePart(engine::World& world, engine::Transform& joint, const char* name,
+                                  const engine::Vector3& size, const engine::Color& color,
+                                  const engine::Vector3& localPosition);
+
 }  // namespace content

@@ -23,15 +23,11 @@ const Color kHair = Color::Hex(0x3b2a1e);
 const Color kGlove = Color::Hex(0x6b4326);
 const Color kBoot = Color::Hex(0x2b2118);
 
-// An empty joint that clips rotate; the parts hang below it.
-Transform& Joint(World& w, Transform& parent, const char* name, Vector3 at) {
-  GameObject* go = w.CreateObject(name, &parent);
-  go->transform().SetLocalPosition(at);
-  return go->transform();
-}
+// Clips rotate the joints; the parts hang below them.
+Transform& Joint(World& w, Transform& parent, const char* name, Vector3 at) { return AddJoint(w, parent, name, at); }
 
 void Part(World& w, Transform& parent, const char* name, Vector3 size, const Color& c, Vector3 at) {
-  AddMeshPart(w, parent, name, BoxMesh(size, c), at)->SetStatic(false);
+  AddFigurePart(w, parent, name, size, c, at);
 }
 
 GameObject* BuildPlayerFigure(World& w) {

@@ -15,6 +15,7 @@
 #include "src/player/PlayerAnimationComponent.h"
 #include "src/player/PlayerCharacter.h"
 #include "src/player/PlayerSword.h"
+#include "src/traps/PlayerFoot.h"
 
 using namespace engine;
 
@@ -74,6 +75,8 @@ PlayerRig BuildPlayerRig(World& world, const Tuning& tuning) {
   tuning.Apply(kWayPointMovementTuning, *mover);
   // Until the saber fights, a tap on a stand-in enemy strikes it down.
   player->AddComponent<StandInTapKiller>();
+  // What a finger held on a floor button puts down on it.
+  player->AddComponent<PlayerFoot>();
   return {player, mover};
 }
 

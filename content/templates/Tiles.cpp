@@ -1,7 +1,9 @@
 #include "content/templates/Tiles.h"
 
 #include <string>
+#include <string_view>
 
+#include "content/templates/FanTrap.h"
 #include "content/templates/LowPoly.h"
 #include "content/templates/Traps.h"
 #include "engine/core/Log.h"
@@ -107,7 +109,9 @@ GameObject* BuildTile(World& world, const TileLook& look) {
   // Beyond the curbs: a lower meadow, pine trees near, hills far (the fog hazes them), so the
   // horizon is never empty.
   Decor(world, t, "Meadow", StripMesh({90.0f, 0.5f, kTileLength}, MeadowOf(grass), MeadowOf(kSeamGrass), kSeamFade),
-        {0, -0.6f, 0});
+        {0, -0.6f, 0})
+      ->AddComponent<BoxCollider>()
+      ->SetSize({90.0f, 0.5f, kTileLength});
   auto trunk = BoxMesh({0.35f, 1.0f, 0.35f}, Color::Hex(0x7a4b2a));
   const Color leaf = Lerp(Color::Hex(0x1f8a4c), grass, 0.2f);
   auto crown = ConeMesh(1.4f, 3.2f, 6, leaf, Lerp(leaf, Color::Hex(0xd8f5a0), 0.45f));
@@ -151,8 +155,9 @@ GameObject* BuildTile(World& world, const TileLook& look) {
   GameObject* traps = world.CreateObject("Traps", &t);
   if (fights)
     for (const Vector3& at : authored.gloveTraps) AddGloveTrap(world, traps->transform(), at);
-  // The parts stay (static ones feed the navigation mesh); they draw as one mesh, the traps,
-  // which move, apart.
+  if (std::string_view(look.path) == ResourcesTilePath::FanTile) BuildFanTrap(world, traps->transform());
+  // The parts stay (static ones feed the navigation mesh); they draw as one mesh, the traps'
+  // moving parts apart.
   GameObject* apart[] = {traps};
   MergeIntoMesh(*root, "Scenery", apart);
   return root;

@@ -1,6 +1,7 @@
 #include "content/templates/Tuning.h"
 
 #include "content/templates/CameraRig.h"
+#include "content/templates/FanTrap.h"
 #include "content/templates/PlayerRig.h"
 #include "src/game/GameManager.h"
 #include "src/game/LevelLoader.h"
@@ -20,6 +21,8 @@
 #include "src/enemies/ShooterAim.h"
 #include "src/traps/BoxingGlove.h"
 #include "src/traps/Glove.h"
+#include "src/enemies/StrokeCut.h"
+#include "src/traps/TouchFloorButton.h"
 #include "src/player/BoundsData.h"
 #include "src/player/MoveController.h"
 #include "src/player/PlayerData.h"

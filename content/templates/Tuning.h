@@ -46,6 +46,8 @@ class ShooterAim;
 class HitFlash;
 class BoxingGlove;
 class Glove;
+class StrokeCut;
+class TouchFloorButton;
 struct PlayerData;
 struct BoundsData;
 class Runner;
@@ -63,6 +65,7 @@ struct SunDef;
 struct FogDef;
 struct ShooterFigureDef;
 struct GloveTrapDef;
+struct FanTrapDef;
 
 // A section of tuning.json, typed by the described class it is read into.
 template <class T>
@@ -92,6 +95,9 @@ inline constexpr TuningSection<MoveController> kMoveControllerTuning{"MoveContro
 inline constexpr TuningSection<PlayerSword> kPlayerSwordTuning{"PlayerSword"};
 inline constexpr TuningSection<Ak> kAkTuning{"Ak"};
 inline constexpr TuningSection<Bullet> kBulletTuning{"Bullet"};
+inline constexpr TuningSection<StrokeCut> kStrokeCutTuning{"StrokeCut"};
+inline constexpr TuningSection<FanTrapDef> kFanTrapTuning{"FanTrap"};
+inline constexpr TuningSection<TouchFloorButton> kTouchFloorButtonTuning{"TouchFloorButton"};
 inline constexpr TuningSection<Hand> kHandTuning{"Hand"};
 inline constexpr TuningSection<ForceMeter> kForceMeterTuning{"ForceMeter"};
 // Read when a runner is made during play, from the file checked with the scene.
@@ -115,10 +121,10 @@ inline constexpr std::tuple kTuningSections{
     kWayPointMovementTuning, kCameraFollowTuning, kCameraShakeTuning,  kCameraRigTuning,
     kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
     kUserInputTrackerTuning, kSwordTuning, kPlayerDataTuning, kBoundsDataTuning, kMoveControllerTuning,
-    kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kHandTuning,         kForceMeterTuning,
-    kRunnerTuning,         kShooterTuning,      kShooterAimTuning,   kShooterFigureTuning, kHitFlashTuning,
-    kBoxingGloveTuning,    kGloveTuning,        kGloveTrapTuning,    kSaberBossTuning,    kQuicktimeUITuning,
-    kSlowMotionVignetteTuning,
+    kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kStrokeCutTuning,    kFanTrapTuning,
+    kTouchFloorButtonTuning, kHandTuning,       kForceMeterTuning,   kRunnerTuning,       kShooterTuning,
+    kShooterAimTuning,     kShooterFigureTuning, kHitFlashTuning,    kBoxingGloveTuning,  kGloveTuning,
+    kGloveTrapTuning,      kSaberBossTuning,    kQuicktimeUITuning,  kSlowMotionVignetteTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

@@ -62,7 +62,7 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher) {
   }
   Compare();
   active_.swap(current_);
-  // Handlers cannot step the world, and growth waits (Reserve), so the step's event list
+  // Handlers cannot step the world, and room they ask for waits, so the step's event list
   // stays put while they run.
   delivering_ = true;
   Deliver(events_);

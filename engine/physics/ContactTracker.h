@@ -81,9 +81,9 @@ class ContactTracker {
   // Scene unload: nothing touches any more.
   void Clear() { active_.clear(); }
   // Keeps room for the pairs of this many colliders, so that a busier step than any before
-  // (every pooled bullet in flight) does not grow the lists. Asked while a step's events are
-  // being delivered (a handler switching on an object with colliders), it waits until the
-  // delivery is over: the lists being read must not move.
+  // (every pooled bullet in flight) does not grow the lists. Asked while the step's events are
+  // being delivered (a handler switching a collider on), it waits until the delivery is over:
+  // the lists being read must not move.
   void Reserve(size_t colliders);
 
  private:
@@ -101,7 +101,7 @@ class ContactTracker {
   std::vector<Contact> contacts_;
   mutable Collision collision_;  // what a collision handler is given, its contact list reused
   bool delivering_ = false;      // the step's events are being delivered
-  size_t deferredReserve_ = 0;   // colliders to make room for once they are
+  size_t deferredReserve_ = 0;   // room asked for meanwhile, in colliders
 };
 
 }  // namespace engine::physics_detail

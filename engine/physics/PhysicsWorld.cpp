@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -53,8 +54,9 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed after the next rebuild
   ContactTracker contacts;
   // Trigger ends of colliders leaving the world, one list per nesting level (a handler of an
-  // end may switch off another collider), their storage kept.
-  std::vector<std::vector<Event>> endLists;
+  // end may switch off another collider), their storage kept. A deque, so that a deeper level
+  // added mid-delivery leaves the lists being delivered where they are.
+  std::deque<std::vector<Event>> endLists;
   size_t endDepth = 0;
   bool anyDirty = true;
 

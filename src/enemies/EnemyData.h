@@ -7,7 +7,7 @@
 #include "engine/math/Vector.h"
 
 struct EnemyData {
-  float moveSpeed = 3.5f;  // not read by enemy code: agents walk at their own speed (the boss's template gives it to its agent)
+  float moveSpeed = 3.5f;  // not read by enemy code: the templates give it to the walking kinds' agents
   engine::Vector3 targetOffset{0, 0, 0};
   float attackRange = 2;
   float detectionRange = 10;
@@ -15,7 +15,8 @@ struct EnemyData {
   float rotationSpeed = 5;
 
   static void Describe(engine::Contract<EnemyData>& c) {
-    c.Field("moveSpeed", &EnemyData::moveSpeed, {0, 100}, "units per second", "walking speed (enemy code never reads it; the saber boss's template gives it to its agent)")
+    c.Field("moveSpeed", &EnemyData::moveSpeed, {0, 100}, "units per second",
+            "walking speed: the templates give it to the agents of the runner, the saber boss and the walkers")
         .Field("targetOffset", &EnemyData::targetOffset, {-50, 50}, "units", "added to the player's position to give the chase goal")
         .Field("attackRange", &EnemyData::attackRange, {0, 1000}, "units", "distance below which the enemy attacks")
         .Field("detectionRange", &EnemyData::detectionRange, {0, 1000}, "units",
@@ -26,5 +27,5 @@ struct EnemyData {
 };
 
 // The enemy templates enemies.json may tune, by resource path.
-inline constexpr std::array<std::string_view, 5> kEnemyKinds{"Shooter", "ShooterOnBox", "Runner", "SaberBoss",
-                                                            "GloveGunShooter"};
+inline constexpr std::array<std::string_view, 7> kEnemyKinds{"Shooter", "ShooterOnBox", "Runner",   "SaberBoss",
+                                                            "Enemy",   "BossEnemy",    "GloveGunShooter"};

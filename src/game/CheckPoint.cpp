@@ -10,6 +10,9 @@ namespace {
 constexpr std::string_view kBoxEnemyPath = "ShooterOnBox";
 constexpr std::string_view kRunnerPath = "Runner";
 constexpr std::string_view kGloveGunEnemyPath = "GloveGunShooter";
+// The walking enemies, in the cells their codes name.
+constexpr std::string_view kWalkingEnemyPath = "Enemy";
+constexpr std::string_view kBossWalkingEnemyPath = "BossEnemy";
 }  // namespace
 
 void CheckPoint::SpawnEnemies() {
@@ -30,6 +33,10 @@ void CheckPoint::SpawnEnemies() {
         path = kRunnerPath;
       } else if (k == gridData.GloveGunEnemySpawnIndex && gridData.SpawnGloveGunEnemy) {
         path = kGloveGunEnemyPath;
+      } else if (gridData.CellCode(k) == GridCellCode::Enemy) {
+        path = kWalkingEnemyPath;
+      } else if (gridData.CellCode(k) == GridCellCode::BossEnemy) {
+        path = kBossWalkingEnemyPath;
       } else {
         path = type == EnemyType::boss ? ResourcesPath::BossEnemyPath : ResourcesPath::EnemyPath;
       }

@@ -5,6 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "src/enemies/BossEnemy.h"
+#include "src/enemies/Enemy.h"
 #include "src/enemies/Shooter.h"
 #include "src/enemies/StandInEnemy.h"
 #include "src/game/LevelReports.h"
@@ -24,6 +26,8 @@ void GameManager::OnCreate() {
   // Every enemy kind's own static Player (the stand-ins also take it themselves).
   EnemyKind<StandInEnemy>::Player = PlayerCharacter;
   Shooter::Player = PlayerCharacter;
+  EnemyKind<Enemy>::Player = PlayerCharacter;
+  EnemyKind<BossEnemy>::Player = PlayerCharacter;
 }
 
 void GameManager::Start() {

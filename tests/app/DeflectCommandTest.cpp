@@ -309,6 +309,35 @@ TEST_F(Examples, TheForceExampleSeizesAndThrowsBothRunners) {
                                              "checkpoint:1:complete", "checkpoint:2:spawned"}));
 }
 
+// docs/examples/walkers-and-fan.jsonl plays the game's own walkers' level (its recording names
+// the level): four walkers chase the player and are cut down by finger strokes, then a finger
+// held on the fan's button runs the fan, which knocks the next two walkers away.
+TEST_F(DeflectCommand, TheWalkersExampleCutsDownTheChaseAndTheFanKnocksTheNextOnesAway) {
+  Result r = Run("--headless --frames 800 --input '" DEFLECT_EXAMPLES_DIR "/walkers-and-fan.jsonl' --trace t.jsonl");
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::vector<std::string> story;
+  int chases = 0, strikes = 0;
+  std::ifstream in(dir / "t.jsonl");
+  std::string line;
+  while (std::getline(in, line)) {
+    const Json e = Json::parse(line, nullptr, false);
+    const std::string kind = e.is_discarded() ? "" : e.value("kind", "");
+    if (kind == "walker") {
+      chases += e["event"] == "chase";
+      strikes += e["event"] == "strike";
+    }
+    if (kind == "kill") story.push_back("kill:" + e["type"].get<std::string>() + ":" + e["cause"].get<std::string>());
+    if (kind == "checkpoint") story.push_back("checkpoint:" + std::to_string(e["index"].get<int>()) + ":" + e["event"].get<std::string>());
+    if (kind == "fan") story.push_back("fan:" + e["event"].get<std::string>());
+  }
+  EXPECT_GE(chases, 6) << "every walker chases";
+  EXPECT_EQ(strikes, 0);
+  EXPECT_EQ(story, (std::vector<std::string>{"checkpoint:0:spawned", "kill:Enemy:slice", "kill:Enemy:slice",
+                                             "kill:Enemy:slice", "kill:Enemy:slice", "checkpoint:0:complete",
+                                             "checkpoint:1:spawned", "fan:on", "kill:Enemy:fan", "kill:Enemy:fan",
+                                             "checkpoint:1:complete", "checkpoint:2:spawned", "fan:off"}));
+}
+
 // The example data's tuning is the game's, but for the two values it says it changes.
 TEST_F(Examples, TheExampleTuningIsTheGamesButForItsTwoChanges) {
   auto read = [](const std::string& path) {

@@ -185,7 +185,7 @@ TEST_F(Scene, StoredLevelPastTheLastResetsToTheFirst) {
   struct Case {
     int stored, written, tiles;
   };
-  for (Case c : {Case{5, 0, 4}, Case{4, 4, 8}, Case{-1, -1, 4}}) {
+  for (Case c : {Case{6, 0, 4}, Case{4, 4, 8}, Case{5, 5, 4}, Case{-1, -1, 4}}) {
     prefs.SetInt("CurrentLevel", c.stored);
     tw->trace().ClearCaptured();
     Load();

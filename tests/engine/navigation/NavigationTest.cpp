@@ -244,6 +244,22 @@ TEST(Navigation, GameTurningAnEnabledAgentKeepsItWalking) {
   EXPECT_LT(Angle(agent->transform().rotation(), Euler(0, turn, 0)), 0.01f) << "the game's turn is kept";
 }
 
+// A dynamic body on the agent writes back, at every physics step, the pose the agent gave it
+// (here written by hand): no move, so the agent walks at its speed from its first placing on.
+TEST(Navigation, AnAgentWhosePoseIsWrittenBackEveryStepWalksAtItsSpeed) {
+  test::TestWorld tw;
+  MakeFloor(tw.world(), 0, 0, 30, 30);
+  ASSERT_TRUE(MakeSurface(tw.world())->BuildNavMesh());
+  NavMeshAgent* agent = MakeAgent(tw.world(), {0, 0, -10});
+  agent->speed = 3;
+  agent->SetDestination({0, 0, 10});
+  for (int i = 0; i < 120; ++i) {  // 2 s
+    agent->transform().SetPosition(agent->transform().position());
+    tw.Step();
+  }
+  EXPECT_GT(agent->transform().position().z, -10 + 3 * 2 * 0.8f) << "close to 6 units in 2 s, not held back";
+}
+
 struct NoMeshCase {
   const char* name;
   bool staticFloor;

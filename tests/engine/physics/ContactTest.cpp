@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -215,6 +216,58 @@ TEST(ContactTest, EventsArriveInColliderCreationOrder) {
   for (const char* n : {"a", "b", "c"}) s.Ball(n, {0, 0, 0}, 0.2f);
   tw.Step();
   EXPECT_EQ(probe->log, (std::vector<std::string>{"begin:a", "begin:b", "begin:c"}));
+}
+
+// A handler may switch colliders on while the step's events are delivered (a button starting
+// a fan): the world makes room for them without moving the events still to be delivered.
+struct SpawnsCollidersOnBegin : Component {
+  int made = 0;
+  void OnTriggerBegin(Collider&) override {
+    if (made) return;
+    for (; made < 200; ++made) {
+      auto* go = world().CreateObject("made");
+      go->transform().SetPosition({50, 0, static_cast<float>(made)});
+      go->AddComponent<BoxCollider>();
+    }
+  }
+};
+
+TEST(ContactTest, CollidersEnabledByAHandlerLeaveTheRestOfTheDeliveryIntact) {
+  Scene s;
+  TestWorld& tw = s.tw;
+  auto* zone = s.Box("zone", {0, 0, 0}, {4, 4, 4}, true);
+  auto* spawner = zone->AddComponent<SpawnsCollidersOnBegin>();
+  auto* probe = zone->AddComponent<ContactProbe>();
+  for (const char* n : {"a", "b", "c"}) s.Ball(n, {0, 0, 0}, 0.2f);
+  tw.Step();
+  EXPECT_EQ(spawner->made, 200);
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"begin:a", "begin:b", "begin:c"}));
+  tw.Step();
+  EXPECT_EQ(probe->Count("stay:c"), 1);
+}
+
+// A trigger's end that switches another collider off ends that collider's pairs too, inside
+// the first end's delivery (a foot lifted from a button stops the fan it ran).
+struct DisablesOnEnd : Component {
+  Collider* next = nullptr;
+  void OnTriggerEnd(Collider&) override {
+    if (Collider* c = std::exchange(next, nullptr)) c->SetEnabled(false);
+  }
+};
+
+TEST(ContactTest, AnEndThatSwitchesAnotherColliderOffDeliversBothEnds) {
+  Scene s;
+  TestWorld& tw = s.tw;
+  auto* zone = s.Box("zone", {0, 0, 0}, {4, 4, 4}, true);
+  auto* chain = zone->AddComponent<DisablesOnEnd>();
+  auto* probe = zone->AddComponent<ContactProbe>();
+  GameObject* a = s.Ball("a", {0, 0, 0}, 0.2f);
+  GameObject* b = s.Ball("b", {0, 0, 0}, 0.2f);
+  tw.Step();
+  chain->next = b->GetComponent<Collider>();
+  a->GetComponent<Collider>()->SetEnabled(false);
+  EXPECT_EQ(probe->Count("end:a"), 1);
+  EXPECT_EQ(probe->Count("end:b"), 1);
 }
 
 }  // namespace

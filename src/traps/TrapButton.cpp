@@ -1,0 +1,5 @@
+#include "src/traps/TrapButton.h"
+
+void TrapButton::Start() {
+  if (IButtonInterface* trap = trapInterface()) trap->Released();
+}

@@ -64,20 +64,6 @@ void EveryoneShoots(const std::vector<Ref<Shooter>>& shooters) {
     if (Shooter* shooter = s.get()) shooter->EnableShooting();
 }
 
-// The finger: down at the start, then sweeping a figure of eight over the lower half of the
-// screen (the blade follows it up and down and rolls with its side), lifted for a frame every
-// two seconds, as a player between parries.
-void Finger(World& world, int frame) {
-  const float w = static_cast<float>(world.screenWidth()), h = static_cast<float>(world.screenHeight());
-  const float t = static_cast<float>(frame) * static_cast<float>(kFrameTime);
-  const Vector2 at(w * (0.5f + 0.35f * std::sin(t * 2.1f)), h * (0.3f + 0.15f * std::sin(t * 4.2f)));
-  InputState& input = world.input();
-  const int phase = frame % 120;
-  if (phase == 0) input.QueueFingerDown(0, at);
-  else if (phase == 119) input.QueueFingerUp(0, at);
-  else input.QueueFingerMove(0, at);
-}
-
 // Bullets in flight, and how many of them the saber has turned back.
 std::pair<int, int> BulletsInFlight(const ObjectPooler& pooler) {
   int n = 0, deflected = 0;
@@ -124,7 +110,7 @@ int main(int argc, char** argv) {
 
   int frame = 0;
   for (; frame < o.warmup; ++frame) {
-    Finger(world, frame);
+    scene.SweepFinger(frame);
     EveryoneShoots(armed);
     scene.Frame();
   }
@@ -136,7 +122,7 @@ int main(int argc, char** argv) {
   int fewest = 1 << 30, most = 0;
   double inFlight = 0, turnedBack = 0;
   for (int i = 0; i < o.frames; ++i, ++frame) {
-    Finger(world, frame);
+    scene.SweepFinger(frame);
     EveryoneShoots(armed);
     const double physicsBefore = physics.simulationSeconds(), crowdBefore = navigation.crowdSeconds();
     const uint64_t heapBefore = test::HeapAllocations();

@@ -21,7 +21,7 @@ void Animator::OnDisable() {
 
 void Animator::Reset() {
   integers_.clear();
-  triggers_.clear();
+  for (auto& [name, set] : triggers_) set = false;
   current_ = next_ = -1;
   time_ = nextTime_ = 0;
 }
@@ -42,11 +42,25 @@ int Animator::GetInteger(std::string_view parameter) const {
   return controller ? controller->IntegerDefault(parameter) : 0;
 }
 
-void Animator::SetTrigger(std::string_view parameter) { triggers_.emplace(parameter); }
+void Animator::SetTrigger(std::string_view parameter) {
+  auto it = triggers_.find(parameter);
+  if (it == triggers_.end()) triggers_.emplace(std::string(parameter), true);
+  else it->second = true;
+}
 
 void Animator::ResetTrigger(std::string_view parameter) {
   auto it = triggers_.find(parameter);
-  if (it != triggers_.end()) triggers_.erase(it);
+  if (it != triggers_.end()) it->second = false;
+}
+
+void Animator::Bind() {
+  bound_ = controller.get();
+  for (const auto& state : controller->states())
+    if (state.clip)
+      for (const TransformCurve& c : state.clip->curves()) {
+        pose_.try_emplace(c.path);
+        scratch_.try_emplace(c.path);
+      }
 }
 
 bool Animator::Play(std::string_view stateName, float normalizedTime) {
@@ -54,7 +68,7 @@ bool Animator::Play(std::string_view stateName, float normalizedTime) {
   int s = controller->FindState(stateName);
   DEFLECT_FAIL_ONCE_IF(s < 0, "animator.state." + std::string(stateName), "animation",
                        "Animator has no state \"" + std::string(stateName) + "\"", false);
-  bound_ = controller.get();
+  if (controller.get() != bound_) Bind();
   const auto& clip = controller->states()[static_cast<size_t>(s)].clip;
   Enter(s, clip ? static_cast<double>(normalizedTime) * clip->length : 0.0);
   return true;
@@ -109,7 +123,7 @@ bool Animator::Holds(const AnimatorTransition& t, int from, double fromTime) con
 void Animator::Evaluate(float dt) {
   if (!controller || controller->states().empty()) return;
   if (controller.get() != bound_) {  // a new controller starts over
-    bound_ = controller.get();
+    Bind();
     current_ = next_ = -1;
   }
   if (current_ < 0) Enter(controller->DefaultStateIndex(), 0);

@@ -4,7 +4,6 @@
 // frame's game time. While disabled it leaves every transform as it is.
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -32,7 +31,10 @@ class Animator : public Component {
   // A trigger stays set until a transition consumes it or it is reset.
   void SetTrigger(std::string_view parameter);
   void ResetTrigger(std::string_view parameter);
-  bool GetTrigger(std::string_view parameter) const { return triggers_.find(parameter) != triggers_.end(); }
+  bool GetTrigger(std::string_view parameter) const {
+    auto it = triggers_.find(parameter);
+    return it != triggers_.end() && it->second;
+  }
 
   // Switches to the state now, without a blend; false when there is no such state.
   bool Play(std::string_view stateName, float normalizedTime = 0);
@@ -52,18 +54,22 @@ class Animator : public Component {
 
  private:
   void Reset();
+  void Bind();
   void Enter(int state, double time);
   bool Holds(const AnimatorTransition& t, int from, double fromTime) const;
   float Normalized(int state, double time) const;
 
   std::map<std::string, int, std::less<>> integers_;
-  std::set<std::string, std::less<>> triggers_;
+  // Set or not, by name: a trigger once used keeps its entry, so setting it again allocates nothing.
+  std::map<std::string, bool, std::less<>> triggers_;
   const AnimatorController* bound_ = nullptr;  // the controller the state indices refer to
   int current_ = -1;
   int next_ = -1;
   double time_ = 0, nextTime_ = 0;
   float blendElapsed_ = 0, blendDuration_ = 0;
-  Pose pose_, scratch_;  // entries kept across frames (ClearPose), so playing allocates nothing
+  // Entries kept across frames (ClearPose) and made for every clip's paths when a controller is
+  // bound, so playing, and entering a state for the first time, allocate nothing.
+  Pose pose_, scratch_;
   PoseTargets targets_;
 };
 

@@ -28,6 +28,18 @@ Key KeyFromName(std::string_view name) {
 
 std::string_view KeyName(Key key) { return kKeyNames[static_cast<size_t>(key)]; }
 
+// Room for a hand's fingers and a busy frame's events, so that the first touch of a run
+// allocates nothing either.
+InputState::InputState() {
+  constexpr size_t kFingers = 10, kEvents = 64;
+  for (auto* events : {&queue_, &carry_, &frameEvents_}) events->reserve(kEvents);
+  seen_.reserve(kEvents);
+  previous_.reserve(kFingers);
+  fingers_.reserve(kFingers);
+  touches_.reserve(kFingers);
+  keyChanged_.reserve(kEvents);
+}
+
 void InputState::QueueFingerDown(int id, Vector2 pos) { queue_.push_back({EventKind::FingerDown, id, pos, Key::None}); }
 void InputState::QueueFingerMove(int id, Vector2 pos) { queue_.push_back({EventKind::FingerMove, id, pos, Key::None}); }
 void InputState::QueueFingerUp(int id, Vector2 pos) { queue_.push_back({EventKind::FingerUp, id, pos, Key::None}); }

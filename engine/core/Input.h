@@ -68,6 +68,8 @@ class InputObserver {
 
 class InputState {
  public:
+  InputState();
+
   // --- backend side: queue raw events between frames ---
   void QueueFingerDown(int fingerId, Vector2 pos);
   void QueueFingerMove(int fingerId, Vector2 pos);

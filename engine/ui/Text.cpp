@@ -137,6 +137,10 @@ bool Text::InputsChanged(const UiDrawContext& ctx) {
   return true;
 }
 
+void Text::PrepareFont(FontLibrary& fonts, float pixelScale) const {
+  if (Font* font = fonts.Get(bold)) font->Atlas(PixelSizeFor(fontSize, pixelScale));
+}
+
 void Text::Populate(const UiDrawContext& ctx, std::vector<UiVertex>& out, std::shared_ptr<const OverlayImage>& image) {
   Font* font = ctx.ui.fonts().Get(bold);
   if (!font || text.empty()) return;

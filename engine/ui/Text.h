@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -43,6 +44,9 @@ class Text : public Graphic {
 
   void Populate(const UiDrawContext& ctx, std::vector<UiVertex>& out,
                 std::shared_ptr<const OverlayImage>& image) override;
+  // Rasterises the glyph atlas this text needs at this pixel scale now, if it is not yet made,
+  // so that showing the text later costs no glyph rasterising (a few milliseconds a size).
+  void PrepareFont(FontLibrary& fonts, float pixelScale) const;
   bool pixelSnap() const override { return true; }
 
  protected:

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 
 #include "engine/render/RenderSystem.h"
 
@@ -56,6 +57,24 @@ void UiSystem::RegisterCanvas(Canvas* c) {
   for (auto& r : canvases_)
     if (r.get() == c) return;
   canvases_.emplace_back(c);
+  fontsToPrepare_.emplace_back(c);
+}
+
+void UiSystem::PrepareFonts() {
+  for (const Ref<Canvas>& c : fontsToPrepare_)
+    if (c && c->isRootCanvas()) PrepareFonts(c->gameObject(), *c);
+  fontsToPrepare_.clear();
+}
+
+void UiSystem::PrepareFonts(GameObject& go, const Canvas& canvas) {
+  for (const auto& c : go.components())
+    if (auto* text = dynamic_cast<Text*>(c.get())) {
+      const Matrix4x4& m = go.transform().localToWorldMatrix();
+      const auto o = canvas.WorldToScreen(MultiplyPoint3x4(m, {0, 0, 0}));
+      const auto ox = canvas.WorldToScreen(MultiplyPoint3x4(m, {1, 0, 0}));
+      if (o && ox) text->PrepareFont(fonts_, std::max(0.05f, glm::length(*ox - *o)));
+    }
+  for (Transform* child : go.transform().children()) PrepareFonts(child->gameObject(), canvas);
 }
 
 void UiSystem::UnregisterCanvas(Canvas* c) {
@@ -203,6 +222,7 @@ void UiSystem::OnRender() {
 void UiSystem::OnSceneUnload() {
   pressed_ = nullptr;
   canvases_.clear();
+  fontsToPrepare_.clear();
   roots_.clear();
   rootOrders_.clear();
   nodes_.clear();
@@ -216,6 +236,7 @@ void UiSystem::Draw(OverlayQueue& queue) {
   // Layout ran this frame (OnRender) or the caller ran it; the node list is current.
   EnsureNodes();
   if (nodeRects_.size() != nodes_.size()) Layout();
+  if (!fontsToPrepare_.empty()) PrepareFonts();
   for (size_t i = 0; i < nodes_.size(); ++i) {
     const Node& n = nodes_[i];
     if (n.graphicCount == 0 && n.selectableCount == 0) continue;

@@ -87,9 +87,15 @@ class UiSystem : public WorldSystem, public WidgetLocator {
   void AddNodes(GameObject& go, Canvas& root, int parent);
   bool NodesMoved() const;
   void HandlePointer();
+  // The glyph atlases of every text under a newly registered canvas, hidden ones too, at the
+  // pixel scale they would be drawn at now: a panel or a button shown mid-fight then draws
+  // without rasterising glyphs.
+  void PrepareFonts();
+  void PrepareFonts(GameObject& go, const Canvas& canvas);
 
   World& world_;
   std::vector<Ref<Canvas>> canvases_;
+  std::vector<Ref<Canvas>> fontsToPrepare_;  // canvases registered since the last draw
   std::vector<Canvas*> roots_;  // active root canvases in draw order
   std::vector<int> rootOrders_;  // their sortingOrder when listed
   std::vector<Node> nodes_;

@@ -307,6 +307,7 @@ void SaberBoss::TraceState(const char* state) {
   if (tracedState_ && std::string_view(tracedState_) == state && tracedHitPoints_ == hitPoints) return;
   tracedState_ = state;
   tracedHitPoints_ = hitPoints;
+  if (!world().trace().enabled()) return;  // the fields are built only for a trace that is written
   Json fields{{"state", state}, {"hitPoints", hitPoints}};
   if (std::string_view(state) == "swinging") fields["demanded"] = InputTypeName(demandedInputType);
   world().trace().Emit("boss", fields);

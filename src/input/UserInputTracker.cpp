@@ -26,7 +26,9 @@ void UserInputTracker::Start() {
 void UserInputTracker::Subscribe(ITrackerInterface* tracker) {
   auto* component = dynamic_cast<Component*>(tracker);
   assert((!tracker || component) && "a tracker must be a component");
-  if (component) trackerInterfaceList.emplace_back(component);
+  if (!component) return;
+  trackerInterfaceList.emplace_back(component);
+  notifying_.reserve(trackerInterfaceList.size());  // the snapshot's room, made now rather than at a swipe
 }
 
 void UserInputTracker::Unsubscribe(ITrackerInterface* tracker) {

@@ -308,7 +308,8 @@ Routine Sword::Co_ActuallyEnableGestureTracking(InputType type) {
 Routine Sword::Co_PlayerTakesDamage() {
   co_await WaitForSeconds(GameManager::instance ? GameManager::instance->TimeToParry : 0.0f);
   if (attackMode || parryCount != 0) co_return;
-  world().trace().Emit("parry", {{"event", "missed"}, {"demanded", InputTypeName(requiredInputType)}});
+  if (world().trace().enabled())
+    world().trace().Emit("parry", {{"event", "missed"}, {"demanded", InputTypeName(requiredInputType)}});
   if (GameManager* gm = GameManager::instance; gm && gm->PlayerHitBySwordAction.HasHandlers())
     gm->PlayerHitBySwordAction.Invoke();
   Invoke(&Sword::TakeDamage, 1.0f, "TakeDamage");

@@ -1,5 +1,8 @@
 // The steady frame of the real scene allocates nothing: counted, not timed, so it holds on a
-// loaded machine. Measured where the frame goals are: the fifth level's busiest checkpoint.
+// loaded machine. Measured in the fight at the fifth level's busiest checkpoint: the shooters
+// fire, a finger sweeps the saber through their bullets, sparks fly and the dead fall. After two
+// seconds of it (the first touches, shots and deflections grow the storage they keep), a frame
+// that makes objects (a death's pieces, a pool growing) may allocate; no other may.
 #include <gtest/gtest.h>
 
 #include "tests/support/AllocationCounter.h"
@@ -8,24 +11,41 @@
 namespace engine {
 namespace {
 
-TEST(FrameBudget, TheBusiestCheckpointPlaysWithoutAllocating) {
-  test::BusiestCheckpoint scene(4, DEFLECT_TEST_DATA_DIR);
-  ASSERT_TRUE(scene.ok()) << scene.error();
-  ASSERT_GE(scene.enemies(), 6);  // the double grid: one row of six, none hiding another
-  constexpr int kFrames = 300;
-  int firstAllocating = -1;
+constexpr int kWarmUp = 120, kFrames = 600;
+
+struct Allocating {
+  int frame = -1;  // the first steady frame that allocated; -1: none
   uint64_t made = 0;
-  // Any allocation prints its stack as it happens; nothing in the loop allocates on its own.
-  test::PrintAllocationStacks(true);
-  for (int i = 0; i < kFrames && firstAllocating < 0; ++i) {
-    uint64_t before = test::HeapAllocations();
+};
+
+// Plays the fight; with printAt set, the allocations of that frame print their stacks. The
+// run is the same every time, so a second run shows where the first one's frame allocated.
+Allocating FirstAllocatingFrame(int printAt = -1) {
+  test::BusiestCheckpoint scene(4, DEFLECT_TEST_DATA_DIR);
+  EXPECT_TRUE(scene.ok()) << scene.error();
+  EXPECT_GE(scene.enemies(), 6);  // the double grid: one row of six, none hiding another
+  for (int i = 0; i < kWarmUp && scene.ok(); ++i) {
+    scene.SweepFinger(i);
     scene.Frame();
-    made = test::HeapAllocations() - before;
-    if (made > 0) firstAllocating = i;
   }
-  test::PrintAllocationStacks(false);
-  EXPECT_EQ(firstAllocating, -1) << "steady frame " << firstAllocating << " made " << made
-                                 << " heap allocations (their stacks are printed above)";
+  for (int i = kWarmUp; i < kWarmUp + kFrames && scene.ok(); ++i) {
+    scene.SweepFinger(i);
+    const size_t objects = scene.world().objectCount();
+    const uint64_t before = test::HeapAllocations();
+    test::PrintAllocationStacks(i == printAt);
+    scene.Frame();
+    test::PrintAllocationStacks(false);
+    const uint64_t made = test::HeapAllocations() - before;
+    if (made > 0 && scene.world().objectCount() == objects) return {i, made};
+  }
+  return {};
+}
+
+TEST(FrameBudget, TheBusiestCheckpointFightsWithoutAllocating) {
+  const Allocating first = FirstAllocatingFrame();
+  if (first.frame >= 0) FirstAllocatingFrame(first.frame);
+  EXPECT_EQ(first.frame, -1) << "steady frame " << first.frame << " made " << first.made
+                             << " heap allocations (their stacks are printed above)";
 }
 
 }  // namespace

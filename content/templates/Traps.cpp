@@ -44,8 +44,10 @@ GameObject* AddGloveTrap(World& world, Transform& parent, const Vector3& at) {
   Part(world, mount->transform(), "Housing", {0.7f, 0.7f, 1.6f}, kSteel, {0, 0, -0.6f});
   Part(world, mount->transform(), "Stripe", {0.72f, 0.16f, 1.62f}, Color::Hex(0xffb703), {0, 0.18f, -0.6f});
   MergeIntoMesh(*mount, "MountMesh");
-  auto* obstacle = mount->AddComponent<NavMeshObstacle>();
-  obstacle->size = {1.0f, 1.0f, 2.0f};
+  // The housing blocks the enemies' way for good. The glove is handed no obstacle: switching a
+  // carved one rebuilds a navigation tile, at every finger lift, and the glove thrusts at head
+  // height, over the way.
+  mount->AddComponent<NavMeshObstacle>()->size = {1.0f, 1.0f, 2.0f};
 
   GameObject* rest = world.CreateObject("StartPos", &t);
   rest->transform().SetLocalPosition({0, 0, 0.5f});
@@ -79,7 +81,6 @@ GameObject* AddGloveTrap(World& world, Transform& parent, const Vector3& at) {
   weapon->startPos = rest;
   weapon->finalPos = full;
   weapon->Glove = glove;
-  weapon->obstacle = obstacle;
   weapon->GloveCollider = collider;
   if (auto* player = world.FindObjectOfType<PlayerCharacter>()) player->weapon.emplace_back(weapon);
   return trap;

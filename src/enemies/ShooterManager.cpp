@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "src/enemies/Shooter.h"
+#include "src/game/GameManager.h"
 #include "src/ui/UIController.h"
 
 using namespace engine;
@@ -29,7 +30,7 @@ void ShooterManager::OnDestroy() {
 Shooter* ShooterManager::currentShooter() const { return m_currentShooter.get(); }
 
 void ShooterManager::Tick() {
-  if (!m_currentShooter) ChangeShooter(nullptr);
+  if (!m_currentShooter || GameManager::CurrentLevelEnded()) ChangeShooter(nullptr);
 }
 
 void ShooterManager::Subscribe(Shooter* shooter) { m_shooterList.emplace_back(shooter); }
@@ -42,7 +43,8 @@ void ShooterManager::Unsubscribe(Shooter* shooter) {
 }
 
 void ShooterManager::ChangeShooter(Shooter*) {
-  if (m_shooterList.empty()) {
+  if (m_shooterList.empty() || GameManager::CurrentLevelEnded()) {
+    if (Shooter* holder = m_currentShooter.get(); holder && GameManager::CurrentLevelEnded()) holder->DisableShooting();
     m_currentShooter = nullptr;
     return;
   }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "src/enemies/EnemyBehaviour.h"
+#include "src/game/GameManager.h"
 
 using namespace engine;
 
@@ -57,7 +58,7 @@ void CheckPoint::SpawnEnemies() {
 
 void CheckPoint::CountDeath() {
   ++killedEnemies;
-  if (killedEnemies == totalEnemies && type != EnemyType::none) {
+  if (killedEnemies == totalEnemies && type != EnemyType::none && !GameManager::CurrentLevelEnded()) {
     if (world().trace().enabled())
       world().trace().Emit("checkpoint", Json{{"index", traceIndex}, {"event", "complete"}});
     if (CheckPointCompleteAction.HasHandlers()) CheckPointCompleteAction.Invoke();

@@ -86,6 +86,8 @@ void GameManager::StartGame() {
 }
 
 void GameManager::InvokeWinAction() {
+  if (levelEnded) return;
+  levelEnded = true;
   StartRoutine(Co_WinRoutine());
   WinAction.Invoke();
   ReportLevelComplete();
@@ -95,6 +97,8 @@ void GameManager::InvokeWinAction() {
 }
 
 void GameManager::InvokeFailAction() {
+  if (levelEnded) return;
+  levelEnded = true;
   StartRoutine(Co_FailRoutine());
   ReportLevelFail();
   SoundHub::Play(SoundId::FailSting);

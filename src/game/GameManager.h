@@ -63,8 +63,15 @@ class GameManager : public engine::Component {
   void PauseCharacters();
   void UnPauseCharacters();
   void StartGame();
+  // The first of the two ends the level; after it, neither does anything (a deflected bullet
+  // still in flight may kill the last enemy after the last life is lost, and a lost level is
+  // never won, nor a won one lost).
   void InvokeWinAction();
   void InvokeFailAction();
+  // Won or lost: the fight is over, no checkpoint completes and no turn is handed.
+  bool LevelEnded() const { return levelEnded; }
+  // The game manager of the scene has ended its level (false without one).
+  static bool CurrentLevelEnded() { return instance && instance->levelEnded; }
   void IncrementLevelNum();
   void ReloadScene();
 
@@ -94,4 +101,5 @@ class GameManager : public engine::Component {
   engine::Routine Co_FailRoutine();
   // A wait of 2 seconds of game time, shared by both routines.
   float waitTime = 2.0f;
+  bool levelEnded = false;
 };

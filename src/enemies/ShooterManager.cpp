@@ -30,7 +30,7 @@ void ShooterManager::OnDestroy() {
 Shooter* ShooterManager::currentShooter() const { return m_currentShooter.get(); }
 
 void ShooterManager::Tick() {
-  if (!m_currentShooter || GameManager::CurrentLevelEnded()) ChangeShooter(nullptr);
+  if (!m_currentShooter || GameManager::CurrentLevelFailed()) ChangeShooter(nullptr);
 }
 
 void ShooterManager::Subscribe(Shooter* shooter) { m_shooterList.emplace_back(shooter); }
@@ -43,8 +43,8 @@ void ShooterManager::Unsubscribe(Shooter* shooter) {
 }
 
 void ShooterManager::ChangeShooter(Shooter*) {
-  if (m_shooterList.empty() || GameManager::CurrentLevelEnded()) {
-    if (Shooter* holder = m_currentShooter.get(); holder && GameManager::CurrentLevelEnded()) holder->DisableShooting();
+  if (m_shooterList.empty() || GameManager::CurrentLevelFailed()) {
+    if (Shooter* holder = m_currentShooter.get(); holder && GameManager::CurrentLevelFailed()) holder->DisableShooting();
     m_currentShooter = nullptr;
     return;
   }

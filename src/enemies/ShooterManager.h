@@ -25,8 +25,8 @@ class ShooterManager : public engine::Component {
   void Subscribe(Shooter* shooter);
   // Removes it; the turn passes on at once when it held it.
   void Unsubscribe(Shooter* shooter);
-  // Hands the turn to a random listed shooter (none when the list is empty; once the level has
-  // been won or lost, none, and the holder loses it). lastShooter is
+  // Hands the turn to a random listed shooter (none when the list is empty; once the level is
+  // lost, none, and the holder loses it). lastShooter is
   // not consulted. Traces {"kind":"turn","shooter":NAME}.
   void ChangeShooter(Shooter* lastShooter);
   // Subscribed to the play button; it does nothing.

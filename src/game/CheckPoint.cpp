@@ -58,7 +58,7 @@ void CheckPoint::SpawnEnemies() {
 
 void CheckPoint::CountDeath() {
   ++killedEnemies;
-  if (killedEnemies == totalEnemies && type != EnemyType::none && !GameManager::CurrentLevelEnded()) {
+  if (killedEnemies == totalEnemies && type != EnemyType::none && !GameManager::CurrentLevelFailed()) {
     if (world().trace().enabled())
       world().trace().Emit("checkpoint", Json{{"index", traceIndex}, {"event", "complete"}});
     if (CheckPointCompleteAction.HasHandlers()) CheckPointCompleteAction.Invoke();

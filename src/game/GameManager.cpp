@@ -86,8 +86,7 @@ void GameManager::StartGame() {
 }
 
 void GameManager::InvokeWinAction() {
-  if (levelEnded) return;
-  levelEnded = true;
+  if (levelFailed) return;
   StartRoutine(Co_WinRoutine());
   WinAction.Invoke();
   ReportLevelComplete();
@@ -97,8 +96,8 @@ void GameManager::InvokeWinAction() {
 }
 
 void GameManager::InvokeFailAction() {
-  if (levelEnded) return;
-  levelEnded = true;
+  if (levelFailed) return;
+  levelFailed = true;
   StartRoutine(Co_FailRoutine());
   ReportLevelFail();
   SoundHub::Play(SoundId::FailSting);

@@ -63,15 +63,14 @@ class GameManager : public engine::Component {
   void PauseCharacters();
   void UnPauseCharacters();
   void StartGame();
-  // The first of the two ends the level; after it, neither does anything (a deflected bullet
-  // still in flight may kill the last enemy after the last life is lost, and a lost level is
-  // never won, nor a won one lost).
+  // A lost level stays lost: after the fail, a win does nothing (a deflected bullet still in
+  // flight may kill the last enemy after the last life is gone), nor does another fail.
   void InvokeWinAction();
   void InvokeFailAction();
-  // Won or lost: the fight is over, no checkpoint completes and no turn is handed.
-  bool LevelEnded() const { return levelEnded; }
-  // The game manager of the scene has ended its level (false without one).
-  static bool CurrentLevelEnded() { return instance && instance->levelEnded; }
+  // Lost: the fight is over, no checkpoint completes and no turn is handed.
+  bool LevelFailed() const { return levelFailed; }
+  // The game manager of the scene has lost its level (false without one).
+  static bool CurrentLevelFailed() { return instance && instance->levelFailed; }
   void IncrementLevelNum();
   void ReloadScene();
 
@@ -101,5 +100,5 @@ class GameManager : public engine::Component {
   engine::Routine Co_FailRoutine();
   // A wait of 2 seconds of game time, shared by both routines.
   float waitTime = 2.0f;
-  bool levelEnded = false;
+  bool levelFailed = false;
 };

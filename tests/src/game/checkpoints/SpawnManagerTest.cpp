@@ -82,7 +82,7 @@ TEST_F(Spawner, ACompletionDuringThePendingSpawnRestartsTheDelay) {
 TEST_F(Spawner, AfterTheFailNoCheckpointCompletesAndNothingWins) {
   spawner->Spawn();
   gm->InvokeFailAction();
-  EXPECT_TRUE(gm->LevelEnded());
+  EXPECT_TRUE(gm->LevelFailed());
   tw->trace().SetCapture(true);  // what follows the fail
   KillAll();
   tw.RunFor(1.5f);

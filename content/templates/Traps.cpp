@@ -64,17 +64,19 @@ GameObject* AddGloveTrap(World& world, Transform& parent, const Vector3& at) {
   Part(world, g, "Cuff", {0.5f, 0.45f, 0.16f}, Color::White(), {0, 0, -0.05f});
   Part(world, g, "Rod", {0.12f, 0.12f, def.reach + 1.0f}, kSteel, {0, 0, -0.6f - def.reach * 0.5f});
   MergeIntoMesh(*glove, "GloveMesh");
-  auto* collider = glove->AddComponent<BoxCollider>();
+  // The fist's hit box, with a body that moves only where the glove is put, so the characters
+  // it meets report it. It is built active, so it is in the physics world from the start; the
+  // weapon parks it (deactivates its object) at rest and wakes it for a thrust.
+  GameObject* hitBox = world.CreateObject("HitBox", &g);
+  auto* collider = hitBox->AddComponent<BoxCollider>();
   collider->SetCenter({0, 0, 0.25f});
   collider->SetSize({0.7f, 0.65f, 0.6f});
-  collider->SetEnabled(false);
-  // A body that moves only where the glove is put, so the characters it meets report it.
-  auto* body = glove->AddComponent<Rigidbody>();
+  auto* body = hitBox->AddComponent<Rigidbody>();
   body->SetUseGravity(false);
   body->SetMass(50);
   body->SetDrag(50);
   body->SetAngularDrag(50);
-  PlayTuning(world).Apply(kGloveTuning, *glove->AddComponent<Glove>());
+  PlayTuning(world).Apply(kGloveTuning, *hitBox->AddComponent<Glove>());
 
   auto* weapon = trap->AddComponent<BoxingGlove>();
   PlayTuning(world).Apply(kBoxingGloveTuning, *weapon);

@@ -16,21 +16,35 @@ Vector3 StepToward(const Vector3& from, const Vector3& to, float speed) {
 
 }  // namespace
 
-void BoxingGlove::Restart(Routine routine) {
-  if (motionRoutine) StopRoutine(motionRoutine);
-  motionRoutine = StartRoutine(std::move(routine));
+void BoxingGlove::SetColliderActive(bool on) {
+  if (Collider* c = GloveCollider.get()) c->gameObject().SetActive(on);
+}
+
+// A start replaces the motion in progress and takes its first step now.
+void BoxingGlove::BeginMotion(Motion m) {
+  motion = m;
+  steppedFrame = Time::frameCount();
+  if (m == Motion::thrust) StepThrust();
+  else StepDrawBack();
+}
+
+void BoxingGlove::Tick() {
+  if (motion == Motion::none || steppedFrame == Time::frameCount()) return;
+  steppedFrame = Time::frameCount();
+  if (motion == Motion::thrust) StepThrust();
+  else StepDrawBack();
 }
 
 void BoxingGlove::Attack() {
   if (!isWeaponEnabled || punchingState == PunchingState::reloading) return;
-  Restart(Co_PunchRoutine());
+  BeginMotion(Motion::thrust);
   EnableCollider();
   DisableObstacle();
 }
 
 void BoxingGlove::Reload() {
   if (!isWeaponEnabled) return;
-  if (motionRoutine) StopRoutine(motionRoutine);
+  motion = Motion::none;
   if (GameObject* glove = Glove.get(); glove && startPos) glove->transform().SetPosition(startPos->transform().position());
   punchingState = PunchingState::punching;
   DisableCollider();
@@ -41,42 +55,40 @@ void BoxingGlove::InvokeReloadRoutine() {
   if (!isWeaponEnabled || punchingState != PunchingState::reloading) return;
   DisableCollider();
   EnableObstacle();
-  Restart(Co_ReloadRoutine());
+  BeginMotion(Motion::drawBack);
 }
 
-Routine BoxingGlove::Co_PunchRoutine() {
-  for (;;) {
-    GameObject* glove = Glove.get();
-    if (punchingState != PunchingState::punching || !glove || !finalPos) {
-      motionRoutine = {};
-      co_return;
-    }
-    const Vector3 target = finalPos->transform().position();
-    if (Distance(glove->transform().position(), target) < minDist) {
-      glove->transform().SetPosition(target);
-      punchingState = PunchingState::reloading;
-      InvokeReloadRoutine();  // replaces this routine with the draw-back
-      co_return;
-    }
-    glove->transform().SetPosition(StepToward(glove->transform().position(), target, Speed));
-    co_await NextFrame();
+void BoxingGlove::StepThrust() {
+  GameObject* glove = Glove.get();
+  if (punchingState != PunchingState::punching || !glove || !finalPos) {
+    motion = Motion::none;
+    return;
   }
+  const Vector3 target = finalPos->transform().position();
+  if (Distance(glove->transform().position(), target) < minDist) {
+    glove->transform().SetPosition(target);
+    punchingState = PunchingState::reloading;
+    motion = Motion::none;
+    InvokeReloadRoutine();  // the draw-back takes over (not when disabled: the glove stays out)
+    return;
+  }
+  glove->transform().SetPosition(StepToward(glove->transform().position(), target, Speed));
 }
 
-Routine BoxingGlove::Co_ReloadRoutine() {
-  for (;;) {
-    GameObject* glove = Glove.get();
-    if (punchingState != PunchingState::reloading || !glove || !startPos) co_return;
-    const Vector3 rest = startPos->transform().position();
-    const Vector3 at = glove->transform().position();
-    // Only x and z are compared: the glove may rest at another height than its rest point.
-    if (mathf::Approximately(at.x, rest.x) && mathf::Approximately(at.z, rest.z)) {
-      glove->transform().SetPosition(rest);
-      punchingState = PunchingState::punching;
-      co_await NextFrame();
-      co_return;
-    }
-    glove->transform().SetPosition(StepToward(at, rest, Speed));
-    co_await NextFrame();
+void BoxingGlove::StepDrawBack() {
+  GameObject* glove = Glove.get();
+  if (punchingState != PunchingState::reloading || !glove || !startPos) {
+    motion = Motion::none;
+    return;
   }
+  const Vector3 rest = startPos->transform().position();
+  const Vector3 at = glove->transform().position();
+  // Only x and z are compared: the glove may rest at another height than its rest point.
+  if (mathf::Approximately(at.x, rest.x) && mathf::Approximately(at.z, rest.z)) {
+    glove->transform().SetPosition(rest);
+    punchingState = PunchingState::punching;
+    motion = Motion::none;
+    return;
+  }
+  glove->transform().SetPosition(StepToward(at, rest, Speed));
 }

@@ -4,9 +4,12 @@
 // navigation obstacle on again). An attack while it draws back is ignored; one during a thrust
 // restarts the thrust from where the glove is. Disable stops every later start; a motion in
 // progress still ends.
+//
+// The motion is a state stepped once a frame (Tick), not a routine per thrust, and the glove's
+// collider is switched by activating the object it sits on: a parked collider stays in the
+// physics world, so a thrust at every finger lift allocates nothing.
 #include "engine/core/DataContract.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Routine.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/physics/Collider.h"
 #include "src/projectiles/Weapon.h"
@@ -20,12 +23,16 @@ class BoxingGlove : public Weapon {
   float Speed = 8;  // share of the remaining way covered per second, both ways
 
  private:
-  engine::RoutineHandle motionRoutine;
+  // The motion in progress, stepped in Tick; a thrust or a draw-back, or none at rest.
+  enum class Motion { none, thrust, drawBack };
+  Motion motion = Motion::none;
+  int steppedFrame = -1;  // the frame the motion last stepped: a start steps at once, as a routine would
 
  public:
   engine::Ref<engine::GameObject> Glove;  // the glove that moves
   // Authored with the trap: the obstacle that blocks the enemies' navigation while the glove
-  // rests, and the glove's hitting collider, on only during a thrust.
+  // rests, and the glove's hitting collider, on only during a thrust. The collider sits on an
+  // object of its own (with its body), which is what is switched: built active, parked at Start.
   engine::Ref<engine::NavMeshObstacle> obstacle;
   engine::Ref<engine::Collider> GloveCollider;
 
@@ -45,16 +52,20 @@ class BoxingGlove : public Weapon {
   }
 
   PunchingState State() const { return punchingState; }
+  bool IsMoving() const { return motion != Motion::none; }
   bool IsWeaponEnabled() const { return isWeaponEnabled; }
 
   void Attack() override;
   void Reload() override;
+  // The hit box is parked from the first frame on (built active, it is registered once).
+  void Start() override { DisableCollider(); }
+  void Tick() override;
   void Disable() override { isWeaponEnabled = false; }
 
   // Starts the draw-back, when enabled and drawing back.
   void InvokeReloadRoutine();
-  void EnableCollider() { SetEnabled(GloveCollider.get(), true); }
-  void DisableCollider() { SetEnabled(GloveCollider.get(), false); }
+  void EnableCollider() { SetColliderActive(true); }
+  void DisableCollider() { SetColliderActive(false); }
   void EnableObstacle() { SetEnabled(obstacle.get(), true); }
   void DisableObstacle() { SetEnabled(obstacle.get(), false); }
 
@@ -62,7 +73,8 @@ class BoxingGlove : public Weapon {
   static void SetEnabled(engine::Component* c, bool on) {
     if (c) c->SetEnabled(on);
   }
-  engine::Routine Co_PunchRoutine();
-  engine::Routine Co_ReloadRoutine();
-  void Restart(engine::Routine routine);
+  void SetColliderActive(bool on);
+  void BeginMotion(Motion m);
+  void StepThrust();
+  void StepDrawBack();
 };

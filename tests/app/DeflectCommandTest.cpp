@@ -293,8 +293,8 @@ TEST_F(Examples, TheThrowExampleChargesTheGaugeAndThrowsThroughTheGroup) {
   const auto from = std::find(story.begin(), story.end(), "checkpoint:2:spawned");
   ASSERT_NE(from, story.end());
   EXPECT_EQ(std::vector<std::string>(from, story.end()),
-            (std::vector<std::string>{"checkpoint:2:spawned", "meter:1", "kill:Shooter:deflection", "meter:2:enabled",
-                                      "kill:Shooter:deflection", "throw:start", "throw:target", "meter:0",
+            (std::vector<std::string>{"checkpoint:2:spawned", "kill:Shooter:deflection", "meter:1",
+                                      "kill:Shooter:deflection", "meter:2:enabled", "throw:start", "throw:target", "meter:0",
                                       "kill:Shooter:throw", "throw:target", "kill:Shooter:throw", "throw:target",
                                       "kill:Shooter:throw", "throw:target", "kill:Shooter:throw", "checkpoint:2:complete",
                                       "throw:return", "checkpoint:3:spawned", "throw:end", "meter:0"}));

@@ -1,19 +1,22 @@
 // deflect: runs the game in a window, or headless with a fixed frame time, an input script
-// and a trace. Exit codes: 0 done, 2 bad command line or unreadable input.
+// and a trace. Exit codes: 0 done, 1 the autoplay bot gave up a level, 2 bad command line or unreadable input.
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ObjectWatch.h"
+#include "content/templates/Tuning.h"
 #include "content/GameScene.h"
 #include "content/demos/Demos.h"
 #include "engine/audio/AudioSystem.h"
@@ -27,6 +30,8 @@
 #include "engine/platform/ScriptedInput.h"
 #include "engine/platform/WindowedRunner.h"
 #include "engine/render/RenderSystem.h"
+#include "src/autoplay/AutoplayBot.h"
+#include "src/autoplay/AutoplaySettings.h"
 
 namespace {
 
@@ -89,8 +94,8 @@ int Run(int argc, char** argv) {
   cli.set_version_flag("--version", "deflect " DEFLECT_VERSION);
 
   engine::AppSettings s;
-  bool headless = false;
-  int frames = -1, digestEvery = 0;
+  bool headless = false, autoplay = false;
+  int frames = -1, digestEvery = 0, autoplayLevels = 0;
   double dt = 1.0 / 60.0;
   std::string screen = "1080x1920", seedText = "1", dataDir, demo, recordPath;
   std::vector<std::string> watch;
@@ -108,6 +113,12 @@ int Run(int argc, char** argv) {
                  "Input script to play (JSON Lines, see docs/input-script.md); a recording replays its run");
   cli.add_option("--record", recordPath,
                  "Record the input and frame times into this file, to replay with --headless --input");
+  cli.add_flag("--autoplay", autoplay,
+               "The bot plays: touches, swipes and taps of one finger, a human's reaction time and speed "
+               "(docs/autoplay.md)");
+  cli.add_option("--autoplay-levels", autoplayLevels,
+                 "With --autoplay: stop once this many levels are won in a row, through NEXT LEVEL (0: never)")
+      ->check(CLI::Range(0, 1000000));
   cli.add_option("--digest", digestEvery, "Trace a digest of every object's pose every N frames (0: never)")
       ->check(CLI::Range(0, 1000000000));
   cli.add_option("--trace", s.tracePath, "Write the trace here (JSON Lines, see docs/trace.md)");
@@ -143,6 +154,8 @@ int Run(int argc, char** argv) {
     return Fail("--screen: expected WIDTHxHEIGHT in pixels, like 1080x1920, not \"" + screen + "\"");
   // A headless run draws into no pixels: there is no frame to save.
   if (headless && !s.screenshotPath.empty()) return Fail("--screenshot needs a window; it cannot be used with --headless");
+  if (autoplay && !demo.empty()) return Fail("--autoplay plays the game; it cannot be used with --demo");
+  if (cli.count("--autoplay-levels") && !autoplay) return Fail("--autoplay-levels needs --autoplay");
   // The game by default; a demo scene only when asked for.
   const content::DemoEntry* scene = nullptr;
   if (!demo.empty()) {
@@ -170,7 +183,10 @@ int Run(int argc, char** argv) {
   if (script && headless) frameTimes = script->frameTimes;
 
   s.headless = headless;
-  const int headlessFrames = frameTimes.empty() ? kDefaultHeadlessFrames : static_cast<int>(frameTimes.size());
+  // Autoplay runs until its levels are won (or the bot gives up a level).
+  const int headlessFrames = autoplay ? std::numeric_limits<int>::max()
+                             : frameTimes.empty() ? kDefaultHeadlessFrames
+                                                  : static_cast<int>(frameTimes.size());
   s.frames = frames >= 0 ? frames : (headless ? headlessFrames : -1);
   s.frameTime = dt;
   s.demo = demo;
@@ -241,9 +257,18 @@ int Run(int argc, char** argv) {
   // Bad data stops the game before it starts: nothing half-laid is ever played.
   if (sceneError.failed()) return Fail(sceneError.message);
 
+  AutoplayBot* bot = nullptr;
+  if (autoplay) {
+    AutoplaySettings settings;
+    content::PlayTuning(world).Apply(content::kAutoplayTuning, settings);
+    bot = &world.System<AutoplayBot>();
+    bot->Play(settings, autoplayLevels);
+  }
+  const auto wallStart = std::chrono::steady_clock::now();
+
   int code = 0;
   if (s.headless) {
-    for (int i = 0; i < s.frames; ++i)
+    for (int i = 0; i < s.frames && !(bot && bot->finished()); ++i)
       world.Frame(static_cast<size_t>(i) < frameTimes.size() ? frameTimes[static_cast<size_t>(i)] : s.frameTime);
   } else {
     engine::WindowedRunOptions wr;
@@ -254,13 +279,22 @@ int Run(int argc, char** argv) {
     wr.screenshotPath = s.screenshotPath;
     wr.stats = s.stats;
     wr.openAudio = s.soundCapturePath.empty();
+    if (bot) wr.done = [bot] { return bot->finished(); };
     code = engine::RunWindowed(world, wr);
   }
+  const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
   world.trace().Emit("end", s.EndFields());
   // A trace that cannot be written (a full disk, /dev/full) must not pass for a run that says nothing.
   if (!world.trace().Flush()) return Fail("--trace: cannot write " + s.tracePath + ": " + std::strerror(errno));
   if (recorder && !recorder->ok()) return Fail("--record: cannot write " + recordPath + ": " + std::strerror(errno));
+  if (bot) {
+    const double played = world.clock().unscaledTime;
+    std::printf("autoplay: %d won, %d lost%s; %.1f s of play in %.3f s of wall time (%.0fx real time)\n", bot->wins(),
+                bot->fails(), bot->gaveUp() ? ", gave up a level" : "", played, wallSeconds,
+                wallSeconds > 0 ? played / wallSeconds : 0.0);
+    if (bot->gaveUp() && code == 0) code = 1;
+  }
   if (s.stats && s.headless)
     std::printf("frames %d, game time %.3f s, real time %.3f s, objects %zu, routines %zu\n", world.clock().frameCount,
                 world.clock().time, world.clock().unscaledTime, world.objectCount(), world.runningRoutines());

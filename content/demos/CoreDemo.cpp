@@ -73,7 +73,13 @@ class DemoDirector : public Component {
   Ref<GameObject> blinker;
 
  private:
-  static std::string Point(Vector2 p) { return "(" + Seconds(p.x) + ", " + Seconds(p.y) + ")"; }
+  static std::string Point(Vector2 p) {
+    std::string out = "(";
+    out += Seconds(p.x);
+    out += ", ";
+    out += Seconds(p.y);
+    return out + ")";
+  }
 
   void Announce() { Debug::Log("core demo: delayed call after 1 s of game time at " + Seconds(Time::time())); }
   void Heartbeat() {

@@ -36,6 +36,7 @@
 #include "src/enemies/QuicktimeUI.h"
 #include "src/enemies/SaberBoss.h"
 #include "src/presentation/SlowMotionVignette.h"
+#include "src/autoplay/AutoplaySettings.h"
 
 using namespace engine;
 

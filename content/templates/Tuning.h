@@ -56,6 +56,7 @@ class ForceMeter;
 class SaberBoss;
 class QuicktimeUI;
 class SlowMotionVignette;
+struct AutoplaySettings;
 
 namespace content {
 
@@ -114,6 +115,8 @@ inline constexpr TuningSection<GloveTrapDef> kGloveTrapTuning{"GloveTrap"};
 inline constexpr TuningSection<SaberBoss> kSaberBossTuning{"SaberBoss"};
 inline constexpr TuningSection<QuicktimeUI> kQuicktimeUITuning{"QuicktimeUI"};
 inline constexpr TuningSection<SlowMotionVignette> kSlowMotionVignetteTuning{"SlowMotionVignette"};
+// Read by the autoplay bot (deflect --autoplay), not by the scene.
+inline constexpr TuningSection<AutoplaySettings> kAutoplayTuning{"Autoplay"};
 
 // Every section tuning.json may hold, in the order docs/data.md lists them.
 inline constexpr std::tuple kTuningSections{
@@ -124,7 +127,7 @@ inline constexpr std::tuple kTuningSections{
     kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kStrokeCutTuning,    kFanTrapTuning,
     kTouchFloorButtonTuning, kHandTuning,       kForceMeterTuning,   kRunnerTuning,       kShooterTuning,
     kShooterAimTuning,     kShooterFigureTuning, kHitFlashTuning,    kBoxingGloveTuning,  kGloveTuning,
-    kGloveTrapTuning,      kSaberBossTuning,    kQuicktimeUITuning,  kSlowMotionVignetteTuning,
+    kGloveTrapTuning,      kSaberBossTuning,    kQuicktimeUITuning,  kSlowMotionVignetteTuning, kAutoplayTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

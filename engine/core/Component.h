@@ -51,6 +51,8 @@ namespace engine {
 // place that says it: a system's header names its constant, never a number.
 namespace system_order {
 inline constexpr int kScriptedInput = -1000;  // input sample: the script's events before anything reads input
+inline constexpr int kInputDriver = -900;     // input sample: a driver of the finger (the autoplay bot), after
+                                              // the script, so a script's events are queued first
 inline constexpr int kPhysics = -100;         // physics step: the one system stepping there
 inline constexpr int kNavigation = 0;         // after update: agents move before animators pose them
 inline constexpr int kAnimation = 10;         // after update: animators see the agents' new poses

@@ -2,6 +2,7 @@
 // Ref<T>: a weak reference that reads as empty once its object is destroyed. Components keep
 // these, never raw pointers, across frames.
 #include <type_traits>
+#include <utility>
 
 #include "engine/core/Object.h"
 
@@ -55,8 +56,8 @@ class Ref {
     if (b) ++b->count;
   }
   void Release() {
-    if (block_ && --block_->count == 0) delete block_;
-    block_ = nullptr;
+    RefBlock* b = std::exchange(block_, nullptr);
+    if (b && --b->count == 0) delete b;
   }
   RefBlock* block_ = nullptr;
 };

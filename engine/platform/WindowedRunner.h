@@ -1,6 +1,7 @@
 #pragma once
 // Runs a world in a real window (SDL2 + OpenGL), with the real clock (or a fixed frame time) and
 // real input.
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -17,6 +18,7 @@ struct WindowedRunOptions {
   std::string screenshotPath;  // PNG of the last frame, when set
   bool stats = false;          // print draw statistics at exit
   bool openAudio = true;       // play the world's sound on the sound card (false: it goes elsewhere)
+  std::function<bool()> done;  // when set, asked after every frame: true ends the run
 };
 
 // Returns the process exit code: 0 on a clean close, 2 when no display can be opened

@@ -34,6 +34,8 @@ class GameManager : public engine::Component {
   engine::Action<> PlayerAttackBeganAction;
   bool InBossBattle = false;
   bool InMeleeCombat = false;
+  // The registered characters, read-only (the autoplay bot's eyes).
+  const std::vector<engine::Ref<CharacterBehaviour>>& CharacterRefs() const { return charactersList; }
 
  private:
   std::vector<engine::Ref<CharacterBehaviour>> charactersList;

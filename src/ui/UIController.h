@@ -42,6 +42,9 @@ class UIController : public engine::Component, public IEventsInterface {
     engine::Toggle* invertControlsToggle = nullptr;
   };
   void Author(const Widgets& w);
+  // Read-only views for the autoplay bot's eyes.
+  bool HomeScreenShown() const { return homeScreen && homeScreen->activeInHierarchy(); }
+  engine::Button* SwordThrowButton() const { return swordThrowButton.get(); }
 
  private:
   engine::Ref<engine::GameObject> homeScreen;

@@ -1,6 +1,7 @@
 #include "src/ui/UINavigationController.h"
 
 #include <cassert>
+#include <utility>
 
 #include "engine/core/World.h"
 
@@ -35,9 +36,9 @@ void UINavigationController::Push(GameObject* popup, bool newFlow, bool shouldAc
 
 void UINavigationController::Pop() {
   if (navigationStack.empty()) return;
-  Ref<GameObject> top = navigationStack.back();
+  Ref<GameObject> top = std::move(navigationStack.back());
   navigationStack.pop_back();
-  StartRoutine(RunPopupDestroy(top));
+  StartRoutine(RunPopupDestroy(std::move(top)));
 }
 
 std::vector<GameObject*> UINavigationController::Stack() const {

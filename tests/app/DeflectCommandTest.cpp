@@ -59,7 +59,8 @@ constexpr int kLevelOneFrames = 2220;
 TEST_F(DeflectCommand, HelpListsEveryFlag) {
   Result r = Run("--help");
   EXPECT_EQ(r.code, 0);
-  for (const char* flag : {"--headless", "--frames", "--dt", "--seed", "--input", "--trace", "--prefs", "--data",
+  for (const char* flag : {"--headless", "--autoplay", "--autoplay-levels", "--frames", "--dt", "--seed", "--input",
+                           "--trace", "--prefs", "--data",
                            "--screen", "--demo", "--screenshot", "--stats", "--events", "--mute", "--sound-capture",
                            "--record", "--digest", "--watch",
                            "--help", "--version"})
@@ -194,6 +195,56 @@ std::vector<Json> ReadTrace(const fs::path& path, const char* kind) {
 }
 
 // The slice demo cuts in two, then in four, every 1.5 s; each cut's pieces vanish 4 s later.
+using Autoplay = DeflectCommand;
+
+// A trace as two runs of the same input are compared: the machine's lines and the wall-clock
+// figures out (docs/trace.md), and the bot's own lines, which a replay without it lacks.
+std::string ComparableTrace(const fs::path& path) {
+  std::ifstream in(path);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    if (line.find("\"host\":true") != std::string::npos || line.find("\"kind\":\"autoplay\"") != std::string::npos)
+      continue;
+    Json e = Json::parse(line);
+    e.erase("wall");
+    out += e.dump() + "\n";
+  }
+  return out;
+}
+
+TEST_F(Autoplay, WinsLevelOneAndTheSameRunTwiceWritesTheSameTrace) {
+  std::string traces[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string n = std::to_string(i);
+    Result r = Run("--headless --autoplay --autoplay-levels 1 --seed 1 --prefs fresh" + n + ".json --trace t" + n +
+                   ".jsonl");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("autoplay: 1 won, 0 lost;"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("wall time"), std::string::npos) << r.out;
+    traces[i] = ComparableTrace(dir / ("t" + n + ".jsonl"));
+  }
+  EXPECT_NE(traces[0].find(R"("type":"progression","status":"complete","level":"1")"), std::string::npos);
+  EXPECT_EQ(traces[0].find(R"("status":"fail")"), std::string::npos) << "won at the first try";
+  EXPECT_EQ(traces[0], traces[1]);
+}
+
+TEST_F(Autoplay, ARunOfUnevenFramesRecordedReplaysToTheSameTrace) {
+  // Frame times as a window measures them: uneven, a hitch past the frame cap, a frame of none.
+  const double pattern[] = {0.0167, 0.0071, 0.0243, 0.0333, 0.0119, 0.0167, 0.0201, 0.0138};
+  std::string frames = R"({"recording":{"seed":3,"screen":[1080,1920],"prefs":{"CurrentLevel":0}}})" "\n";
+  for (int i = 0; i < 1500; ++i)
+    frames += "{\"dt\":" + std::to_string(i == 300 ? 0.5 : i == 600 ? 0.0 : pattern[i % 8]) + "}\n";
+  Write("uneven.jsonl", frames);
+  Result played = Run("--headless --autoplay --autoplay-levels 1 --input uneven.jsonl --record rec.jsonl --trace a.jsonl");
+  ASSERT_EQ(played.code, 0) << played.out;
+  EXPECT_NE(played.out.find("autoplay: 1 won"), std::string::npos) << played.out;
+  Result replayed = Run("--headless --input rec.jsonl --trace b.jsonl");
+  ASSERT_EQ(replayed.code, 0) << replayed.out;
+  const std::string a = ComparableTrace(dir / "a.jsonl");
+  EXPECT_NE(a.find(R"("status":"complete","level":"1")"), std::string::npos);
+  EXPECT_EQ(a, ComparableTrace(dir / "b.jsonl"));
+}
+
 TEST_F(DeflectCommand, SliceDemoCutsTwoThenFourPiecesThatVanishFourSecondsLater) {
   Result r = Run("--demo slice --headless --frames 400 --trace t.jsonl --prefs p.json");
   ASSERT_EQ(r.code, 0) << r.out;

@@ -1,5 +1,5 @@
 // The steady frame of the real scene allocates nothing: counted, not timed, so it holds on a
-// loaded machine. Measured in the fight at the fifth level's busiest checkpoint: the shooters
+// loaded machine. Measured in the fight at the last level's busiest checkpoint: the shooters
 // fire, a finger sweeps the saber through their bullets, sparks fly and the dead fall. After two
 // seconds of it (the first touches, shots and deflections grow the storage they keep), a frame
 // that makes objects (a death's pieces, a pool growing) may allocate; no other may.
@@ -21,7 +21,7 @@ struct Allocating {
 // Plays the fight; with printAt set, the allocations of that frame print their stacks. The
 // run is the same every time, so a second run shows where the first one's frame allocated.
 Allocating FirstAllocatingFrame(int printAt = -1) {
-  test::BusiestCheckpoint scene(4, DEFLECT_TEST_DATA_DIR);
+  test::BusiestCheckpoint scene(9, DEFLECT_TEST_DATA_DIR);
   EXPECT_TRUE(scene.ok()) << scene.error();
   EXPECT_GE(scene.enemies(), 6);  // the double grid: one row of six, none hiding another
   for (int i = 0; i < kWarmUp && scene.ok(); ++i) {

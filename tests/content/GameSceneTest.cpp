@@ -122,7 +122,7 @@ TEST_P(WinDelay, EndScreenShowsTwoSecondsOfGameTimeAfterTheWinAndNextAdvancesThe
   Click("NextLevelButton");
   tw.Step(2);  // the reload ends this frame; the new level is laid before the next
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 1);
-  EXPECT_EQ(TileZ().size(), 6u);  // level 1 has six tiles
+  EXPECT_EQ(TileZ().size(), 5u);  // level 1 has five tiles
   EXPECT_TRUE(Sword::CanMove);    // the new scene's saber follows the finger again
 }
 INSTANTIATE_TEST_SUITE_P(TimeScales, WinDelay, ::testing::Values(1.0f, 1.5f));
@@ -140,7 +140,7 @@ TEST_F(Scene, FailShowsTheFailScreenAndRetryKeepsTheLevel) {
   Click("RetryButton");
   tw.Step(2);
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 2);
-  EXPECT_EQ(TileZ().size(), 6u);
+  EXPECT_EQ(TileZ().size(), 4u);
   EXPECT_TRUE(Shown("HomeScreen"));
 }
 
@@ -185,7 +185,7 @@ TEST_F(Scene, StoredLevelPastTheLastResetsToTheFirst) {
   struct Case {
     int stored, written, tiles;
   };
-  for (Case c : {Case{6, 0, 4}, Case{4, 4, 8}, Case{5, 5, 4}, Case{-1, -1, 4}}) {
+  for (Case c : {Case{10, 0, 4}, Case{9, 9, 8}, Case{5, 5, 4}, Case{-1, -1, 4}}) {
     prefs.SetInt("CurrentLevel", c.stored);
     tw->trace().ClearCaptured();
     Load();

@@ -151,6 +151,7 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
     gl.Present(rs.screen(), dw, dh);
     SDL_GL_SwapWindow(window);
     if (options.frames >= 0 && ++frames >= options.frames) running = false;
+    if (options.done && options.done()) running = false;
   }
 
   int rc = 0;

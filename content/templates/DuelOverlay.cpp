@@ -24,27 +24,38 @@ namespace content {
 
 namespace {
 
-// --- sprites, drawn once per scene from distance functions (negative inside) ---
+// --- sprites, drawn once per process from distance functions (negative inside) ---
+// Each is the same image in every scene and nothing writes to it once drawn, so a level built
+// after the first shares it instead of drawing it again (the hand and the arrows cost a scene
+// build more than a millisecond).
 
-float Capsule(float x, float y, float ax, float ay, float bx, float by, float r) {
+// Rough lengths (a plain square root, not hypot's careful one) serve only the test for clear
+// pixels, which has a pixel of margin; the shading uses the exact ones.
+float Length(float x, float y, bool rough) { return rough ? std::sqrt(x * x + y * y) : std::hypot(x, y); }
+
+float Capsule(float x, float y, float ax, float ay, float bx, float by, float r, bool rough = false) {
   const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
   const float h = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-  return std::hypot(px - dx * h, py - dy * h) - r;
+  return Length(px - dx * h, py - dy * h, rough) - r;
 }
 
-float RoundBox(float x, float y, float cx, float cy, float hw, float hh, float r) {
+float RoundBox(float x, float y, float cx, float cy, float hw, float hh, float r, bool rough = false) {
   const float qx = std::fabs(x - cx) - hw + r, qy = std::fabs(y - cy) - hh + r;
-  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+  return Length(std::max(qx, 0.0f), std::max(qy, 0.0f), rough) + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
-// A width × height image of the colour `shade` gives each point, 3 × 3 samples a pixel.
-std::shared_ptr<OverlayImage> Raster(int width, int height, const std::function<Color(float, float)>& shade) {
+// A width × height image of the colour `shade` gives each point, 3 × 3 samples a pixel. With
+// `outside`, the shape's distance function, a pixel whose centre lies more than a pixel outside
+// the shape is left clear unsampled: all its samples are outside, where the shade is clear.
+std::shared_ptr<OverlayImage> Raster(int width, int height, const std::function<Color(float, float)>& shade,
+                                     const std::function<float(float, float)>& outside = {}) {
   auto image = std::make_shared<OverlayImage>();
   image->width = width;
   image->height = height;
   image->rgba.resize(static_cast<size_t>(width * height * 4));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
+      if (outside && outside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) > 1) continue;
       Color sum(0, 0, 0, 0);
       for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
@@ -79,35 +90,52 @@ Sprite HandSprite() {
   const int n = 160;
   const Color skin = Color::White(), ink = Color::Hex(0x141a33);
   Sprite s;
-  s.image = Raster(n, n, [&](float x, float y) {
-    float d = RoundBox(x, y, 88, 52, 40, 38, 18);                  // palm and curled fingers
-    d = std::min(d, Capsule(x, y, 70, 70, 70, 142, 15));            // index finger
-    d = std::min(d, Capsule(x, y, 52, 54, 28, 86, 12));             // thumb
-    for (float k : {0.0f, 1.0f, 2.0f})                               // knuckles of the curled fingers
-      d = std::min(d, Capsule(x, y, 94 + 14 * k, 82, 94 + 14 * k, 92 - 4 * k, 11));
-    return Outlined(d, 6, skin, ink);
-  });
+  const auto hand = [](float x, float y, bool rough) {
+    float d = RoundBox(x, y, 88, 52, 40, 38, 18, rough);                  // palm and curled fingers
+    d = std::min(d, Capsule(x, y, 70, 70, 70, 142, 15, rough));            // index finger
+    d = std::min(d, Capsule(x, y, 52, 54, 28, 86, 12, rough));             // thumb
+    for (float k : {0.0f, 1.0f, 2.0f})                                      // knuckles of the curled fingers
+      d = std::min(d, Capsule(x, y, 94 + 14 * k, 82, 94 + 14 * k, 92 - 4 * k, 11, rough));
+    return d;
+  };
+  static const std::shared_ptr<const OverlayImage> image = Raster(
+      n, n, [&](float x, float y) { return Outlined(hand(x, y, false), 6, skin, ink); },
+      [&](float x, float y) { return hand(x, y, true); });
+  s.image = image;
   return s;
 }
 
 // Three chevrons pointing left, brightest at the tip: the arrows of the left marker. The right
 // marker's point the other way.
-Sprite ChevronSprite(bool right) {
+std::shared_ptr<const OverlayImage> DrawChevrons(bool right) {
   const int w = 300, h = 160;
   const Color fill = Color::Hex(0xffd23f), ink = Color::Hex(0x3a1c00);
-  Sprite s;
-  s.image = Raster(w, h, [&](float x, float y) {
+  const auto chevron = [&](float x, float y, int k, bool rough = false) {
     if (right) x = static_cast<float>(w) - x;
-    Color out(ink.r, ink.g, ink.b, 0);
-    for (int k = 2; k >= 0; --k) {
-      const float x0 = 30 + 85 * static_cast<float>(k);
-      const float d = std::min(Capsule(x, y, x0, 80, x0 + 60, 140, 16), Capsule(x, y, x0, 80, x0 + 60, 20, 16));
-      Color c = Outlined(d, 6, fill, ink);
-      c.a *= 1.0f - 0.28f * static_cast<float>(k);
-      if (c.a > 0 && d < 0) out = c;
-    }
-    return out;
-  });
+    const float x0 = 30 + 85 * static_cast<float>(k);
+    return std::min(Capsule(x, y, x0, 80, x0 + 60, 140, 16, rough), Capsule(x, y, x0, 80, x0 + 60, 20, 16, rough));
+  };
+  return Raster(
+      w, h,
+      [&](float x, float y) {
+        Color out(ink.r, ink.g, ink.b, 0);
+        for (int k = 2; k >= 0; --k) {
+          const float d = chevron(x, y, k);
+          Color c = Outlined(d, 6, fill, ink);
+          c.a *= 1.0f - 0.28f * static_cast<float>(k);
+          if (c.a > 0 && d < 0) out = c;
+        }
+        return out;
+      },
+      [&](float x, float y) {
+        return std::min({chevron(x, y, 0, true), chevron(x, y, 1, true), chevron(x, y, 2, true)});
+      });
+}
+
+Sprite ChevronSprite(bool right) {
+  static const std::shared_ptr<const OverlayImage> left = DrawChevrons(false), rightward = DrawChevrons(true);
+  Sprite s;
+  s.image = right ? rightward : left;
   return s;
 }
 
@@ -115,13 +143,14 @@ Sprite ChevronSprite(bool right) {
 Sprite VignetteSprite() {
   const int n = 96;
   Sprite s;
-  s.image = Raster(n, n, [&](float x, float y) {
+  static const std::shared_ptr<const OverlayImage> image = Raster(n, n, [&](float x, float y) {
     const float u = (x / n - 0.5f) * 2, v = (y / n - 0.5f) * 2;
     const float r = std::hypot(u, v * 0.85f);
     const float edge = std::clamp((r - 0.3f) / 0.75f, 0.0f, 1.0f);
     const float a = 0.16f + 0.76f * edge * edge;
     return Lerp(Color(0.4f, 0.5f, 1.0f, a), Color(0.06f, 0.01f, 0.18f, a), edge);
   });
+  s.image = image;
   return s;
 }
 

@@ -3,6 +3,15 @@
 
 #include <cassert>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define DEFLECT_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define DEFLECT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define DEFLECT_POISON(p, n) ((void)(p), (void)(n))
+#define DEFLECT_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -16,6 +25,45 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(std::
   }
   if (p.slot) p.slot->done = true;
   return std::noop_coroutine();
+}
+
+namespace {
+
+// Coroutine frames by size class (64-byte steps up to 4 KiB; larger ones go to the heap each
+// time). A freed frame keeps the link to the next free one in its first bytes. The pool lives
+// for the process and is used on the game thread only; under AddressSanitizer the rest of a
+// free frame is poisoned, so a use after the routine ended is still reported.
+constexpr std::size_t kFrameStep = 64, kFrameClasses = 64;
+struct FreeFrame {
+  FreeFrame* next;
+};
+FreeFrame* gFreeFrames[kFrameClasses] = {};
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep - 1; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = FrameClass(size);
+  if (c >= kFrameClasses) return ::operator new(size);
+  if (FreeFrame* f = gFreeFrames[c]) {
+    DEFLECT_UNPOISON(f, (c + 1) * kFrameStep);
+    gFreeFrames[c] = f->next;
+    return f;
+  }
+  return ::operator new((c + 1) * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = FrameClass(size);
+  if (c >= kFrameClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* f = static_cast<FreeFrame*>(frame);
+  f->next = gFreeFrames[c];
+  gFreeFrames[c] = f;
+  DEFLECT_POISON(reinterpret_cast<char*>(f) + sizeof(FreeFrame), (c + 1) * kFrameStep - sizeof(FreeFrame));
 }
 
 void Routine::promise_type::unhandled_exception() {

@@ -8,6 +8,7 @@
 // the frame's routine phase (after Tick). A routine may co_await another Routine, which runs
 // inside it. Routines stop when their object is deactivated or destroyed, or by StopRoutine.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -32,6 +33,10 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Frames come from a pool of recycled blocks (Routine.cpp), so a routine started in play
+    // allocates only while the pool grows to the most frames of its size alive at once.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 

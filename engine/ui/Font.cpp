@@ -1,10 +1,12 @@
 #include "engine/ui/Font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "engine/core/Log.h"
 
@@ -76,18 +78,26 @@ const FontAtlas& Font::Atlas(int pixelSize) {
     ranges.push_back(pr);
     at += static_cast<size_t>(r.count);
   }
-  // Grow the atlas until every glyph fits.
+  // Grow the atlas until every glyph fits, then rasterise them once, at that size: packing alone
+  // is cheap, and a large font used to render its glyphs into every smaller size it outgrew.
   int w = 256, h = 256;
-  std::vector<unsigned char> coverage;
-  for (;;) {
-    coverage.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  std::vector<stbrp_rect> rects(total);
+  const int rangeCount = static_cast<int>(ranges.size());
+  const auto pack = [&](unsigned char* pixels) {  // pixels: w × h, cleared here; null: pack only
+    for (stbtt_packedchar& c : packed) c.x0 = c.y0 = c.x1 = c.y1 = 0;  // unpacked until rendered
     stbtt_pack_context pc;
-    stbtt_PackBegin(&pc, coverage.data(), w, h, 0, 1, nullptr);
-    int ok = stbtt_PackFontRanges(&pc, data_.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
+    stbtt_PackBegin(&pc, pixels, w, h, 0, 1, nullptr);
+    const int n = stbtt_PackFontRangesGatherRects(&pc, &info_->font, ranges.data(), rangeCount, rects.data());
+    stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
+    if (pixels) stbtt_PackFontRangesRenderIntoRects(&pc, &info_->font, ranges.data(), rangeCount, rects.data());
     stbtt_PackEnd(&pc);
-    if (ok || w >= 8192) break;
+    return std::all_of(rects.begin(), rects.begin() + n, [](const stbrp_rect& r) { return r.was_packed != 0; });
+  };
+  while (!pack(nullptr) && w < 8192) {
     if (w == h) w *= 2; else h *= 2;
   }
+  std::vector<unsigned char> coverage(static_cast<size_t>(w) * static_cast<size_t>(h));
+  pack(coverage.data());
 
   auto image = std::make_shared<OverlayImage>();
   image->width = w;
@@ -153,18 +163,32 @@ std::string FindFontFile(std::string_view fileName) {
   return {};
 }
 
+namespace {
+
+// A font file loaded once for the process, its atlases with it: they are the same for every
+// world, and rasterising them again cost each new scene several milliseconds. A file that
+// cannot be loaded is not kept, so the next world tries (and warns) again. Game thread only.
+Font* LoadShared(const std::string& path) {
+  static std::map<std::string, std::unique_ptr<Font>> loaded;
+  std::unique_ptr<Font>& font = loaded[path];
+  if (!font) font = Font::Load(path);
+  return font.get();
+}
+
+}  // namespace
+
 Font* FontLibrary::Get(bool bold) {
-  std::unique_ptr<Font>& slot = bold ? bold_ : regular_;
+  Font*& slot = bold ? bold_ : regular_;
   bool& tried = bold ? triedBold_ : triedRegular_;
   if (!tried) {
     tried = true;
     const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
     std::string path = FindFontFile(file);
-    if (!path.empty()) slot = Font::Load(path);
+    if (!path.empty()) slot = LoadShared(path);
     if (!slot) Debug::LogWarningOnce(file, "ui", std::string("font not found: ") + file + " (install fonts-dejavu-core)");
   }
   if (!slot && bold) return Get(false);
-  return slot.get();
+  return slot;
 }
 
 std::u32string DecodeUtf8(std::string_view s) {

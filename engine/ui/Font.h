@@ -2,7 +2,7 @@
 // Fonts rasterised with stb_truetype. A Font holds one TrueType file; each pixel size gets
 // its own glyph atlas (an OverlayImage, white with coverage in alpha), so text is drawn at
 // the screen's real resolution. FontLibrary finds DejaVu Sans (regular and bold) in the
-// standard font directories.
+// standard font directories; a font file is loaded once a process, its atlases kept with it.
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,7 +54,8 @@ class FontLibrary {
   Font* Get(bool bold);
 
  private:
-  std::unique_ptr<Font> regular_, bold_;
+  Font* regular_ = nullptr;  // loaded once for the process and shared by every world's library
+  Font* bold_ = nullptr;
   bool triedRegular_ = false, triedBold_ = false;
 };
 

@@ -71,7 +71,7 @@ void QuicktimeUI::ShowPrompt(const char* clip, GameObject* marker, const char* s
   if (animation) animation->Play(clip);
   if (marker) marker->SetActive(true);
   shownSide_ = side;
-  world().trace().Emit("qte", {{"event", "shown"}, {"side", side}});
+  if (world().trace().enabled()) world().trace().Emit("qte", {{"event", "shown"}, {"side", side}});
 }
 
 void QuicktimeUI::DisablePrompts() {
@@ -79,7 +79,7 @@ void QuicktimeUI::DisablePrompts() {
   SetHandOpacity(0);
   if (GameObject* left = pointLeftObject.get()) left->SetActive(false);
   if (GameObject* right = pointRightObject.get()) right->SetActive(false);
-  if (shownSide_) world().trace().Emit("qte", {{"event", "hidden"}, {"side", shownSide_}});
+  if (shownSide_ && world().trace().enabled()) world().trace().Emit("qte", {{"event", "hidden"}, {"side", shownSide_}});
   shownSide_ = nullptr;
 }
 

@@ -1,5 +1,8 @@
 #include "src/presentation/SoundHub.h"
 
+#include <array>
+#include <optional>
+
 #include "engine/core/World.h"
 #include "engine/platform/AppSettings.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -14,6 +17,15 @@ namespace {
 // Every clip is made at this rate; the mixer resamples for a device that runs at another.
 constexpr int kSoundRate = 48000;
 
+// The bank is the same in every world: synthesised once a process (it weighed most in building
+// a short level's scene), each world's audio system given a copy of the samples.
+const AudioClip& SynthesizedOnce(SoundId id) {
+  static std::array<std::optional<AudioClip>, kSoundCount> bank;
+  std::optional<AudioClip>& clip = bank[static_cast<size_t>(id)];
+  if (!clip) clip = SynthesizeSound(id, kSoundRate);
+  return *clip;
+}
+
 void ApplySetting() {
   if (World* w = World::Current()) w->System<AudioSystem>().SetMuted(SoundHub::Silenced());
 }
@@ -25,7 +37,7 @@ void SoundHub::OnCreate() {
   for (int i = 0; i < kSoundCount; ++i) {
     const SoundId id = static_cast<SoundId>(i);
     const AudioClip* clip = audio.FindClip(MixOf(id).name);
-    clips_[i] = clip ? clip : &audio.AddClip(SynthesizeSound(id, kSoundRate));
+    clips_[i] = clip ? clip : &audio.AddClip(SynthesizedOnce(id));
   }
   ApplySetting();
 }

@@ -7,10 +7,11 @@
 // Each call does nothing when the scene has no hub (tests of other parts), and the audio
 // system traces every sound started as {"kind":"sound","name":...}.
 //
-// The hub puts the sound bank into the world's audio system (synthesised once per world, so a
-// scene reload costs nothing), clicks for every button and toggle of the scene, and applies the
-// player's setting: "SoundOn" in the preferences store (1, the default, or 0). `--mute`
-// silences a run whatever the setting says, and leaves the setting as it was.
+// The hub puts the sound bank into the world's audio system (synthesised once a process and
+// copied into each world, so a scene reload or another world costs little), clicks for every
+// button and toggle of the scene, and applies the player's setting: "SoundOn" in the
+// preferences store (1, the default, or 0). `--mute` silences a run whatever the setting says,
+// and leaves the setting as it was.
 #include <cstdint>
 #include <string_view>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/animation/Animator.h"
@@ -28,6 +29,16 @@
 #include "src/ui/UIController.h"
 
 using namespace engine;
+
+namespace {
+// A log line of fixed words and input names, built on the stack: the duel logs one on most
+// swipes and parry windows, and a steady frame must not allocate.
+void LogInputs(const char* text, InputType type, const char* more = "", const char* moreName = "") {
+  char line[128];
+  std::snprintf(line, sizeof line, "%s%s%s%s", text, InputTypeName(type), more, moreName);
+  Debug::Log(line);
+}
+}  // namespace
 
 Sword* Sword::instance = nullptr;
 bool Sword::CanMove = true;
@@ -187,7 +198,7 @@ void Sword::DisableChildColliders() {
 
 void Sword::TakeDamage() {
   --hitPoints;
-  world().trace().Emit("sword", {{"event", "damage"}, {"hitPoints", hitPoints}});
+  if (world().trace().enabled()) world().trace().Emit("sword", {{"event", "damage"}, {"hitPoints", hitPoints}});
   if (UIController* ui = UIController::instance; ui && ui->PlayerHealthChangedAction.HasHandlers())
     ui->PlayerHealthChangedAction.Invoke(hitPoints);
   if (hitPoints == 0 && GameManager::instance) GameManager::instance->InvokeFailAction();
@@ -238,7 +249,7 @@ bool Sword::AttackStep(InputType direction) {
   SoundHub::Play(SoundId::Swing, gameObject());
   if (GameManager* gm = GameManager::instance; gm && gm->PlayerAttackedBossAction.HasHandlers())
     gm->PlayerAttackedBossAction.Invoke();
-  Debug::Log(std::string("INITIATING ") + InputTypeName(latestAttackInputType));
+  LogInputs("INITIATING ", latestAttackInputType);
   timeSinceLastSwipe = 0;
   return true;
 }
@@ -246,8 +257,7 @@ bool Sword::AttackStep(InputType direction) {
 void Sword::ParryStep(InputType direction) {
   if (!trackGestures || hasTakenDamage) return;
   if (Horizontal(direction)) latestParryInputType = direction;
-  Debug::Log(std::string("Latest: ") + InputTypeName(latestParryInputType) +
-             ", Required: " + InputTypeName(requiredInputType));
+  LogInputs("Latest: ", latestParryInputType, ", Required: ", InputTypeName(requiredInputType));
   if (requiredInputType != latestParryInputType) {
     TraceParry("wrong", latestParryInputType);
     return;
@@ -258,7 +268,7 @@ void Sword::ParryStep(InputType direction) {
   trackGestures = false;
   CanMove = false;
   if (Animator* a = m_animator.get()) a->SetEnabled(true);
-  Debug::Log(std::string("Swipe Type is ") + InputTypeName(latestParryInputType));
+  LogInputs("Swipe Type is ", latestParryInputType);
   if (latestParryInputType == InputType::SwipeRight) {
     Debug::Log("IN SWIPERIGHT");
     SelectSwordAnimState(PlayerSwordAnimState::parryRight);
@@ -279,6 +289,7 @@ void Sword::ParryStep(InputType direction) {
 }
 
 void Sword::TraceParry(const char* event, InputType swipe) {
+  if (!world().trace().enabled()) return;  // the fields are built only for a trace that is written
   world().trace().Emit("parry", {{"event", event},
                                  {"demanded", InputTypeName(requiredInputType)},
                                  {"swipe", InputTypeName(swipe)}});
@@ -296,10 +307,11 @@ void Sword::EnableGestureTracking(InputType type) { StartRoutine(Co_ActuallyEnab
 Routine Sword::Co_ActuallyEnableGestureTracking(InputType type) {
   co_await WaitForSeconds(1);
   hasTakenDamage = false;
-  Debug::Log(std::string("ENABLED GESTURE TRACKING FOR INPUT TYPE ") + InputTypeName(type));
+  LogInputs("ENABLED GESTURE TRACKING FOR INPUT TYPE ", type);
   trackGestures = true;
   requiredInputType = type;
-  world().trace().Emit("parry", {{"event", "window"}, {"demanded", InputTypeName(type)}});
+  if (world().trace().enabled())
+    world().trace().Emit("parry", {{"event", "window"}, {"demanded", InputTypeName(type)}});
   StartRoutine(Co_PlayerTakesDamage());
 }
 
@@ -364,7 +376,7 @@ void Sword::AttackModeTiming() {
 
 void Sword::RegisterMeleeInputRequirement(InputType type) {
   requiredMeleeInputType = type;
-  Debug::Log(std::string("MELEE INPUT REQUIRED: ") + InputTypeName(type));
+  LogInputs("MELEE INPUT REQUIRED: ", type);
   meleeMode = true;
   if (world().trace().enabled()) world().trace().Emit("melee", {{"event", "demanded"}, {"direction", InputTypeName(type)}});
 }

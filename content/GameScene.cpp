@@ -10,6 +10,7 @@
 #include "content/templates/PlayerRig.h"
 #include "content/templates/Saber.h"
 #include "content/templates/Screens.h"
+#include "content/templates/Shooters.h"
 #include "content/templates/Tiles.h"
 #include "content/templates/Walkers.h"
 #include "engine/core/World.h"
@@ -49,6 +50,7 @@ void AddEndReport(World& world) {
 void RegisterGameTemplates(World& world) {
   RegisterTileTemplates(world);
   RegisterEnemyTemplates(world);
+  RegisterShooterTemplates(world);
   RegisterWalkerTemplates(world);
   RegisterEffectTemplates(world);
   RegisterPlayerTemplates(world);

@@ -1,5 +1,5 @@
 // The real game scene in a fight, headless and optimised: a level's busiest checkpoint topped
-// up to 12 stand-in shooters firing fast enough to keep about 40 bullets in flight, while a
+// up to 12 shooters, every one of them firing (not only the turn holder) fast enough to keep about 40 bullets in flight, while a
 // scripted finger sweeps the saber across the lower screen and lifts now and then. After a
 // warm-up it measures every frame: the game's own work (the frame less the time inside
 // Bullet's step and Detour's crowd update), heap allocations, bullets in flight, and whether
@@ -18,7 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "src/enemies/StandInShooting.h"
+#include "src/enemies/Shooter.h"
 #include "src/game/SpawnManager.h"
 #include "src/presentation/ObjectPooler.h"
 #include "src/projectiles/Bullet.h"
@@ -42,19 +42,26 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
-// Tops the checkpoint up to kShooters with more stand-ins in a row behind it, and sets every
+// Tops the checkpoint up to kShooters with more shooters in a row behind it, and sets every
 // shooter's pace.
 int ArmShooters(World& world, float interval) {
-  std::vector<StandInShooting*> shooters = world.FindObjectsOfType<StandInShooting>();
+  std::vector<Shooter*> shooters = world.FindObjectsOfType<Shooter>();
   if (shooters.empty()) return 0;
   Vector3 behind = shooters.front()->transform().position() + Vector3(0, 0, 4);
   for (int i = static_cast<int>(shooters.size()); i < kShooters; ++i) {
     float x = (static_cast<float>(i % 6) - 2.5f) * 1.6f;
     world.Instantiate("Shooter", behind + Vector3(x, 0, 2.0f * static_cast<float>(i / 6)), quat::identity);
   }
-  shooters = world.FindObjectsOfType<StandInShooting>();
-  for (StandInShooting* s : shooters) s->interval = interval;
+  shooters = world.FindObjectsOfType<Shooter>();
+  for (Shooter* s : shooters) s->minWaitTime = s->maxWaitTime = interval;
   return static_cast<int>(shooters.size());
+}
+
+// The game hands one shooter the turn at a time; the bench gives it to all of them, outside
+// the measured frame, to keep the air full of bullets.
+void EveryoneShoots(const std::vector<Ref<Shooter>>& shooters) {
+  for (const Ref<Shooter>& s : shooters)
+    if (Shooter* shooter = s.get()) shooter->EnableShooting();
 }
 
 // Bullets in flight, and how many of them the saber has turned back.
@@ -91,6 +98,8 @@ int main(int argc, char** argv) {
   }
   World& world = scene.world();
   const int shooters = ArmShooters(world, o.interval);
+  std::vector<Ref<Shooter>> armed;
+  for (Shooter* s : world.FindObjectsOfType<Shooter>()) armed.emplace_back(s);
   ObjectPooler* pooler = ObjectPooler::instance;
   if (!pooler || shooters == 0) {
     std::fprintf(stderr, "combat_bench: no pools or no shooters at the busiest checkpoint\n");
@@ -102,6 +111,7 @@ int main(int argc, char** argv) {
   int frame = 0;
   for (; frame < o.warmup; ++frame) {
     scene.SweepFinger(frame);
+    EveryoneShoots(armed);
     scene.Frame();
   }
   const size_t copies = PoolCopies(*pooler), objects = world.objectCount();
@@ -113,6 +123,7 @@ int main(int argc, char** argv) {
   double inFlight = 0, turnedBack = 0;
   for (int i = 0; i < o.frames; ++i, ++frame) {
     scene.SweepFinger(frame);
+    EveryoneShoots(armed);
     const double physicsBefore = physics.simulationSeconds(), crowdBefore = navigation.crowdSeconds();
     const uint64_t heapBefore = test::HeapAllocations();
     const auto t0 = std::chrono::steady_clock::now();

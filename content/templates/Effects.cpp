@@ -1,4 +1,5 @@
 #include "content/templates/Effects.h"
+#include "content/templates/LowPoly.h"
 #include "content/templates/Tuning.h"
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "src/presentation/AutoDestroy.h"
 #include "src/projectiles/Bullet.h"
 #include "src/projectiles/BulletTrail.h"
+#include "src/traps/GloveProjectile.h"
 
 using namespace engine;
 
@@ -28,33 +30,6 @@ std::shared_ptr<Material> Glow(const Color& c, float intensity) {
   m->SetColor(c);
   m->SetFloat("_Intensity", intensity);
   return m;
-}
-
-// A glowing ball that flies by physics and hurts the player ("Punch"). Every copy of a kind
-// shares one mesh and one material, so a volley draws as one instanced call.
-struct ProjectileLook {
-  const char* name;
-  float radius;
-  std::shared_ptr<Mesh> mesh;
-  std::shared_ptr<Material> material;
-  ProjectileLook(const char* n, float r, const Color& color)
-      : name(n), radius(r), mesh(CreateSphereMesh(r, 1)), material(Glow(color, 2.5f)) {}
-};
-
-GameObject* Projectile(World& world, const ProjectileLook& look) {
-  const float radius = look.radius;
-  GameObject* go = world.CreateObject(look.name);
-  go->SetTag("Punch");
-  go->AddComponent<MeshFilter>()->SetSharedMesh(look.mesh);
-  auto* r = go->AddComponent<MeshRenderer>();
-  r->SetSharedMaterial(look.material);
-  r->castShadows = false;
-  go->AddComponent<SphereCollider>()->SetRadius(radius * 1.2f);
-  auto* body = go->AddComponent<Rigidbody>();
-  body->SetUseGravity(false);
-  body->SetMass(0.1f);
-  body->SetFastBody(true);  // swept, so a deflected one cannot pass through a figure
-  return go;
 }
 
 // A streak from the origin back along -z for one unit: bright and wide at the bullet, thin and
@@ -126,6 +101,45 @@ GameObject* BuildBullet(World& world) {
   // A deflected bullet covers about 2 units a step: swept, it cannot pass the blade or a figure.
   body->SetFastBody(true);
   PlayTuning(world).Apply(kBulletTuning, *go->AddComponent<Bullet>());
+  go->AddComponent<GloveProjectile>();  // deflected, it kills the enemy it reaches
+  return go;
+}
+
+// The glove gun's projectile: a red fist with a white cuff in a soft red glow, flying fist
+// first. A Bullet like the rifle's, so the saber turns it back the same way.
+GameObject* BuildGloveProjectile(World& world) {
+  GameObject* go = world.CreateObject("GloveProjectile");
+  go->SetTag("Punch");
+  static const auto lit = [] {
+    auto m = std::make_shared<Material>("Unlit");
+    m->SetFloat("_Intensity", 1.3f);
+    return m;
+  }();
+  static const auto fist = CombinedMesh("GloveFist", std::vector<MeshPiece>{
+                                                         {BoxMesh({0.34f, 0.3f, 0.3f}, Color::Hex(0xe63946))},
+                                                         {BoxMesh({0.1f, 0.12f, 0.2f}, Color::Hex(0xe63946)), {0.2f, 0.04f, 0}},
+                                                         {BoxMesh({0.3f, 0.26f, 0.1f}, Color::White()), {0, 0, -0.19f}},
+                                                     });
+  static const auto halo = [] {
+    auto m = CreateSphereMesh(0.32f, 2);
+    m->SetColors(std::vector<Color>(m->vertices().size(), Color(1.0f, 0.2f, 0.15f, 0.3f)));
+    return m;
+  }();
+  static const auto glow = [] {
+    auto m = std::make_shared<Material>("Transparent");
+    m->SetFloat("_Intensity", 1.0f);
+    return m;
+  }();
+  Transform& t = go->transform();
+  Visual(world, t, "Fist", fist, lit);
+  Visual(world, t, "Halo", halo, glow);
+  go->AddComponent<SphereCollider>()->SetRadius(0.24f);
+  auto* body = go->AddComponent<Rigidbody>();
+  body->SetUseGravity(false);
+  body->SetMass(0.1f);
+  body->SetFastBody(true);  // swept, so a deflected one cannot pass through a figure
+  PlayTuning(world).Apply(kBulletTuning, *go->AddComponent<Bullet>());
+  go->AddComponent<GloveProjectile>();
   return go;
 }
 
@@ -236,8 +250,7 @@ std::string PoolTemplateMismatch(const ObjectPooler& objects, const ParticlePool
 void RegisterEffectTemplates(World& world) {
   Resources& r = world.resources();
   r.RegisterTemplate("Bullet", &BuildBullet);
-  const ProjectileLook glove{"GloveProjectile", 0.3f, Color(0.9f, 0.15f, 0.15f)};
-  r.RegisterTemplate(glove.name, [glove](World& w) { return Projectile(w, glove); });
+  r.RegisterTemplate("GloveProjectile", &BuildGloveProjectile);
   for (const Burst& b : kBursts)
     r.RegisterTemplate(b.name, [b, m = BurstMaterial(b.glow)](World& w) { return BuildBurst(w, b, m); });
   r.RegisterTemplate("DeflectionSpark", &BuildDeflectionSpark);

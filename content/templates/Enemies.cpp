@@ -1,9 +1,5 @@
 #include "content/templates/Enemies.h"
 
-#include <string_view>
-#include <tuple>
-#include <vector>
-
 #include "content/templates/Boss.h"
 #include "content/templates/Figures.h"
 #include "content/templates/LowPoly.h"
@@ -14,20 +10,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshMerge.h"
-#include "engine/render/MeshRenderer.h"
 #include "src/enemies/DamageComponent.h"
 #include "src/enemies/Runner.h"
 #include "src/enemies/SaberBossAnimationComponent.h"
-#include "src/enemies/StandInEnemy.h"
-#include "src/enemies/StandInShooting.h"
-#include "src/projectiles/Ak.h"
-#include "src/slicing/MeshCutting.h"
 
 using namespace engine;
 
@@ -38,53 +26,15 @@ namespace {
 struct EnemyLook {
   const char* path;
   FigureLook figure;
-  enum { Rifle, Fists } weapon;
 };
 
-using Gear = FigureLook::Headgear;
 constexpr const char* kRunnerAnimations = "animations/Runner.json";
-const Color kSkin = Color::Hex(0xf1c27d);
 
-// Each kind has its own colour and outline: helmeted rifle men in red (orange on towers), a
-// bandana runner in yellow with big gloves. The saber boss is a template of its own (Boss.h).
-const EnemyLook kEnemies[] = {
-    {"Shooter",
-     {Color::Hex(0xe63946), kSkin, Color::Hex(0x1d3557), 1.0f, Color::Hex(0x2b2d42), Gear::Helmet, false, false, false},
-     EnemyLook::Rifle},
-    {"ShooterOnBox",
-     {Color::Hex(0xff8c1a), kSkin, Color::Hex(0x3a2e6e), 1.0f, Color::Hex(0x4a5a2a), Gear::Helmet, true, false, false},
-     EnemyLook::Rifle},
-    {"Runner",
-     {Color::Hex(0xffd23f), Color::Hex(0xc68642), Color::Hex(0x14866d), 1.0f, Color::Hex(0xd62828), Gear::Bandana,
-      false, false, true},
-     EnemyLook::Fists},
-};
-
-// The rifle's Ak fires from its muzzle; null for other weapons.
-Ak* AddWeapon(World& world, Transform& figure, int weapon) {
-  Transform* arm = figure.Find("ArmR");
-  if (!arm || weapon == EnemyLook::Fists) return nullptr;
-  if (weapon == EnemyLook::Rifle) {
-    GameObject* gun = AddMeshPart(world, *arm, "Rifle", BoxMesh({0.1f, 0.14f, 0.8f}, Color::Hex(0x2e2e33)),
-                                  {0, -0.22f, 0.3f});
-    gun->SetStatic(false);
-    // Stock, scope and a bright muzzle band make the rifle read at a distance.
-    for (auto [part, size, at, colour] :
-         {std::tuple{"Stock", Vector3{0.11f, 0.2f, 0.22f}, Vector3{0, -0.06f, -0.42f}, 0x8a5a2b},
-          std::tuple{"Scope", Vector3{0.06f, 0.07f, 0.28f}, Vector3{0, 0.1f, 0.02f}, 0x15151a},
-          std::tuple{"Muzzle", Vector3{0.12f, 0.12f, 0.06f}, Vector3{0, 0, 0.41f}, 0xffb000}}) {
-      GameObject* p = AddMeshPart(world, gun->transform(), part, BoxMesh(size, Color::Hex(colour)), at);
-      p->SetStatic(false);
-    }
-    // Just past the barrel's end, clear of the shooter's own collider.
-    GameObject* muzzle = world.CreateObject("Muzzle", &gun->transform());
-    muzzle->transform().SetLocalPosition({0, 0, 0.5f});
-    auto* ak = muzzle->AddComponent<Ak>();
-    PlayTuning(world).Apply(kAkTuning, *ak);
-    return ak;
-  }
-  return nullptr;
-}
+// A bandana runner in yellow with big gloves. The shooters are templates of their own
+// (Shooters.h), and so is the saber boss (Boss.h).
+const EnemyLook kRunner{"Runner",
+                        {Color::Hex(0xffd23f), Color::Hex(0xc68642), Color::Hex(0x14866d), 1.0f,
+                         Color::Hex(0xd62828), FigureLook::Headgear::Bandana, false, false, true}};
 
 // The body every enemy stands in: a capsule and a kinematic body on the root, its damage look.
 void AddEnemyBody(GameObject& root) {
@@ -155,40 +105,6 @@ GameObject* BuildRunner(World& world, const EnemyLook& look) {
   return root;
 }
 
-GameObject* BuildEnemy(World& world, const EnemyLook& look) {
-  if (std::string_view(look.path) == "Runner") return BuildRunner(world, look);
-  GameObject* root = BuildFigure(world, look.path, look.figure);
-  root->SetTag("Enemy");
-  Ak* rifle = AddWeapon(world, root->transform(), look.weapon);
-  AddEnemyBody(*root);
-  auto* enemy = root->AddComponent<StandInEnemy>();
-  enemy->enemyData = ReadEnemyData(world, look.path);
-  if (rifle) {
-    enemy->weapon = rifle;
-    auto* shooting = root->AddComponent<StandInShooting>();
-    PlayTuning(world).Apply(kStandInShootingTuning, *shooting);
-    shooting->rifle = &rifle->transform().parent()->gameObject();
-  }
-  GameObject* box = nullptr;
-  if (std::string_view(look.path) == "ShooterOnBox") {
-    // The tower it stands on reaches down to the ground 15 units below: planks with a band
-    // every couple of metres, one mesh of its own, so it draws in one call apart from the
-    // figure and its slicer cuts the bands with it.
-    std::vector<MeshPiece> tower = {{BoxMesh({2.2f, 15.0f, 2.2f}, Color::Hex(0xc98b4f))}};
-    auto band = BoxMesh({2.3f, 0.25f, 2.3f}, Color::Hex(0x5e3b1e));
-    for (int i = 0; i < 7; ++i) tower.push_back({band, {0, 7.4f - 2.2f * static_cast<float>(i), 0}});
-    box = AddMeshPart(world, root->transform(), "Box", CombinedMesh("Tower", tower), {0, -7.5f, 0});
-    box->SetStatic(false);
-    box->SetTag("Box");
-    box->AddComponent<BoxCollider>()->SetSize({2.2f, 15.0f, 2.2f});
-    box->AddComponent<MeshCutting>()->ExplodeForce = 30;  // cut in two when it falls
-  }
-  // One draw call per material for the whole body: every part a bone, so it still moves.
-  GameObject* apart[] = {box};  // null without a tower: keeps nothing apart
-  MergeIntoSkinnedMesh(*root, apart);
-  return root;
-}
-
 }  // namespace
 
 EnemyData ReadEnemyData(World& world, const char* path) {
@@ -202,9 +118,8 @@ EnemyData ReadEnemyData(World& world, const char* path) {
 }
 
 void RegisterEnemyTemplates(World& world) {
-  // "Ragdoll", the body a thrown runner leaves, is the walkers' (Walkers.cpp): one template.
-  for (const EnemyLook& look : kEnemies)
-    world.resources().RegisterTemplate(look.path, [look](World& w) { return BuildEnemy(w, look); });
+  world.resources().RegisterTemplate(kRunner.path, [](World& w) { return BuildRunner(w, kRunner); });
+  // "Ragdoll", the body a thrown runner or shooter leaves, is the walkers' (Walkers.cpp).
   RegisterBossTemplate(world);
 }
 

@@ -7,12 +7,12 @@ class World;
 
 namespace content {
 
-// "Shooter", "ShooterOnBox" and "Runner": standing figures that wait to be killed; and the
-// "SaberBoss" (Boss.h).
+// "Runner" and the "SaberBoss" (Boss.h); the shooters (Shooters.h) and the walkers
+// (Walkers.h) have their own.
 void RegisterEnemyTemplates(engine::World& world);
 
-// Tuning of the kind at resource path `path` from enemies.json ({"Shooter": {"attackRange": 12,
-// ...}}), defaults where absent; the scene checks the file before anything is built.
+// The tuning of an enemy template from enemies.json ({"Shooter": {"attackRange": 12, ...}}),
+// the defaults where the file or the entry is missing; the scene checks the file first.
 EnemyData ReadEnemyData(engine::World& world, const char* path);
 
 }  // namespace content

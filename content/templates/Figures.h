@@ -26,4 +26,11 @@ struct FigureLook {
 // A figure standing at the origin, facing +z, about 1.8 units tall times scale.
 engine::GameObject* BuildFigure(engine::World& world, const char* name, const FigureLook& look);
 
+// The same look as a jointed figure that clips can pose, with the player's figure's joints
+// (content/templates/Player.h): all under "Body" (at the feet), Body/Hips (the waist),
+// Body/Hips/LegL and LegR (the hip joints), Body/Hips/Spine, Body/Hips/Spine/Head (the neck),
+// Body/Hips/Spine/ArmL and ArmR (the shoulders). The hands are at Spine/ArmL and ArmR (0, -0.62, 0).
+// Not merged: the caller adds what the hands hold first.
+engine::GameObject* BuildJointedFigure(engine::World& world, const char* name, const FigureLook& look);
+
 }  // namespace content

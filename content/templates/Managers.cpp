@@ -11,6 +11,7 @@
 #include "src/analytics/AnalyticsManager.h"
 #include "src/analytics/AnalyticsSdkInit.h"
 #include "src/analytics/SocialSdkInit.h"
+#include "src/enemies/ShooterManager.h"
 #include "src/game/GameManager.h"
 #include "src/game/LevelLoader.h"
 #include "src/game/SpawnManager.h"
@@ -38,6 +39,7 @@ GameManager* BuildGameManager(World& world, const Tuning& tuning) {
   managers->AddComponent<AnalyticsManager>();
   managers->AddComponent<SoundHub>();
   managers->AddComponent<BulletSequenceManager>();
+  managers->AddComponent<ShooterManager>();
   gm->m_navmeshSurface = world.CreateObject("NavMeshSurface")->AddComponent<NavMeshSurface>();
   return gm;
 }

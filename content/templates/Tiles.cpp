@@ -5,6 +5,7 @@
 
 #include "content/templates/FanTrap.h"
 #include "content/templates/LowPoly.h"
+#include "content/templates/Traps.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/geometry/Mesh.h"
@@ -152,6 +153,8 @@ GameObject* BuildTile(World& world, const TileLook& look) {
     cp->type = authored.type;
   }
   GameObject* traps = world.CreateObject("Traps", &t);
+  if (fights)
+    for (const Vector3& at : authored.gloveTraps) AddGloveTrap(world, traps->transform(), at);
   if (std::string_view(look.path) == ResourcesTilePath::FanTile) BuildFanTrap(world, traps->transform());
   // The parts stay (static ones feed the navigation mesh); they draw as one mesh, the traps'
   // moving parts apart.

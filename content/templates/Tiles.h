@@ -25,12 +25,15 @@ struct TileCheckpoint {
   CheckPoint::EnemyType type = CheckPoint::EnemyType::normalEnemy;
   engine::Vector3 position{0, 0, 6};  // ahead of the tile's centre
   GridData gridData;
+  std::vector<engine::Vector3> gloveTraps;  // rest points of the tile's glove traps (Traps.h)
 
   static void Describe(engine::Contract<TileCheckpoint>& c) {
     c.Field("type", &TileCheckpoint::type, "",
             "who fills the ordinary cells: shooters, saber bosses, or shooters that never complete")
         .Field("position", &TileCheckpoint::position, {-50, 50}, "units", "where the checkpoint stands, local to the tile")
-        .Field("gridData", &TileCheckpoint::gridData, "", "the grid of enemies it spawns");
+        .Field("gridData", &TileCheckpoint::gridData, "", "the grid of enemies it spawns")
+        .Field("gloveTraps", &TileCheckpoint::gloveTraps, {-50, 50}, "units",
+               "where the tile's glove traps rest, local to the tile; each thrusts toward the centre line");
   }
 };
 

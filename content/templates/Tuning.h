@@ -41,7 +41,11 @@ class MoveController;
 class PlayerSword;
 class Ak;
 class Bullet;
-class StandInShooting;
+class Shooter;
+class ShooterAim;
+class HitFlash;
+class BoxingGlove;
+class Glove;
 class StrokeCut;
 class TouchFloorButton;
 struct PlayerData;
@@ -60,6 +64,8 @@ struct PlayerRigDef;
 struct CameraRigDef;
 struct SunDef;
 struct FogDef;
+struct ShooterFigureDef;
+struct GloveTrapDef;
 struct FanTrapDef;
 
 // A section of tuning.json, typed by the described class it is read into.
@@ -90,7 +96,6 @@ inline constexpr TuningSection<MoveController> kMoveControllerTuning{"MoveContro
 inline constexpr TuningSection<PlayerSword> kPlayerSwordTuning{"PlayerSword"};
 inline constexpr TuningSection<Ak> kAkTuning{"Ak"};
 inline constexpr TuningSection<Bullet> kBulletTuning{"Bullet"};
-inline constexpr TuningSection<StandInShooting> kStandInShootingTuning{"StandInShooting"};
 inline constexpr TuningSection<StrokeCut> kStrokeCutTuning{"StrokeCut"};
 inline constexpr TuningSection<FanTrapDef> kFanTrapTuning{"FanTrap"};
 inline constexpr TuningSection<TouchFloorButton> kTouchFloorButtonTuning{"TouchFloorButton"};
@@ -98,6 +103,15 @@ inline constexpr TuningSection<Hand> kHandTuning{"Hand"};
 inline constexpr TuningSection<ForceMeter> kForceMeterTuning{"ForceMeter"};
 // Read when a runner is made during play, from the file checked with the scene.
 inline constexpr TuningSection<Runner> kRunnerTuning{"Runner"};
+// The shooters' and the glove traps' sections are read when their templates are made during
+// play, from the file checked with the scene.
+inline constexpr TuningSection<Shooter> kShooterTuning{"Shooter"};
+inline constexpr TuningSection<ShooterAim> kShooterAimTuning{"ShooterAim"};
+inline constexpr TuningSection<ShooterFigureDef> kShooterFigureTuning{"ShooterFigure"};
+inline constexpr TuningSection<HitFlash> kHitFlashTuning{"HitFlash"};
+inline constexpr TuningSection<BoxingGlove> kBoxingGloveTuning{"BoxingGlove"};
+inline constexpr TuningSection<Glove> kGloveTuning{"Glove"};
+inline constexpr TuningSection<GloveTrapDef> kGloveTrapTuning{"GloveTrap"};
 inline constexpr TuningSection<SaberBoss> kSaberBossTuning{"SaberBoss"};
 inline constexpr TuningSection<QuicktimeUI> kQuicktimeUITuning{"QuicktimeUI"};
 inline constexpr TuningSection<SlowMotionVignette> kSlowMotionVignetteTuning{"SlowMotionVignette"};
@@ -110,10 +124,10 @@ inline constexpr std::tuple kTuningSections{
     kWayPointMovementTuning, kCameraFollowTuning, kCameraShakeTuning,  kCameraRigTuning,
     kSunTuning,            kHVBloomEffectTuning, kFogTuning, kHealthBarHandlerTuning, kUIParticleManagerTuning,
     kUserInputTrackerTuning, kSwordTuning, kPlayerDataTuning, kBoundsDataTuning, kMoveControllerTuning,
-    kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kStandInShootingTuning,
-    kStrokeCutTuning,      kFanTrapTuning,      kTouchFloorButtonTuning,
-    kHandTuning, kForceMeterTuning, kRunnerTuning,
-    kSaberBossTuning, kQuicktimeUITuning, kSlowMotionVignetteTuning, kAutoplayTuning,
+    kPlayerSwordTuning,    kAkTuning,           kBulletTuning,       kStrokeCutTuning,    kFanTrapTuning,
+    kTouchFloorButtonTuning, kHandTuning,       kForceMeterTuning,   kRunnerTuning,       kShooterTuning,
+    kShooterAimTuning,     kShooterFigureTuning, kHitFlashTuning,    kBoxingGloveTuning,  kGloveTuning,
+    kGloveTrapTuning,      kSaberBossTuning,    kQuicktimeUITuning,  kSlowMotionVignetteTuning, kAutoplayTuning,
 };
 
 // Checks a parsed tuning.json; false with one line naming the place (`where` is the file).

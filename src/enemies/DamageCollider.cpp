@@ -1,6 +1,7 @@
 #include "src/enemies/DamageCollider.h"
 
 #include "engine/physics/Collider.h"
+#include "src/enemies/HitReport.h"
 #include "src/game/PlayerManager.h"
 #include "src/player/VibratorClass.h"
 #include "src/presentation/SoundHub.h"
@@ -15,6 +16,7 @@ void DamageCollider::OnTriggerBegin(Collider& other) {
   Bullet* bullet = projectile.GetComponent<Bullet>();
   if (bullet) bullet->TraceEvent("hitPlayer");
   if (!(pm && pm->PlayerInvincible()) && bullet && bullet->CanDamage()) {
+    ReportHit(world(), "player", ProjectileKind(projectile));
     if (pm && pm->LifeLostAction.HasHandlers()) pm->LifeLostAction.Invoke();
     VibratorClass::Vibrate(100);
     SoundHub::Play(SoundId::PlayerHit);

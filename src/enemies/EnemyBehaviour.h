@@ -55,7 +55,7 @@ class EnemyBehaviour : public CharacterBehaviour {
   virtual void EnableShooting() {}
 
   // What its death is reported as (KillReport.h): a killer that knows names it just before it
-  // kills (the thrown saber Throw, the force hand Force); left Other, the kind names its own.
+  // kills (a deflected projectile, a glove, the thrown saber, the force hand); left Other, the kind names its own.
   KillCause killCause = KillCause::Other;
 
  protected:

@@ -27,5 +27,5 @@ struct EnemyData {
 };
 
 // The enemy templates enemies.json may tune, by resource path.
-inline constexpr std::array<std::string_view, 6> kEnemyKinds{"Shooter", "ShooterOnBox", "Runner", "SaberBoss", "Enemy",
-                                                            "BossEnemy"};
+inline constexpr std::array<std::string_view, 7> kEnemyKinds{"Shooter", "ShooterOnBox", "Runner",   "SaberBoss",
+                                                            "Enemy",   "BossEnemy",    "GloveGunShooter"};

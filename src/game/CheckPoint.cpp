@@ -3,12 +3,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "src/enemies/EnemyBehaviour.h"
+#include "src/game/GameManager.h"
 
 using namespace engine;
 
 namespace {
 constexpr std::string_view kBoxEnemyPath = "ShooterOnBox";
 constexpr std::string_view kRunnerPath = "Runner";
+constexpr std::string_view kGloveGunEnemyPath = "GloveGunShooter";
 // The walking enemies, in the cells their codes name.
 constexpr std::string_view kWalkingEnemyPath = "Enemy";
 constexpr std::string_view kBossWalkingEnemyPath = "BossEnemy";
@@ -30,6 +32,8 @@ void CheckPoint::SpawnEnemies() {
         at += Vector3(10, 15, 0);
       } else if (k == gridData.RunnerEnemySpawnIndex && gridData.SpawnRunnerEnemy) {
         path = kRunnerPath;
+      } else if (k == gridData.GloveGunEnemySpawnIndex && gridData.SpawnGloveGunEnemy) {
+        path = kGloveGunEnemyPath;
       } else if (gridData.CellCode(k) == GridCellCode::Enemy) {
         path = kWalkingEnemyPath;
       } else if (gridData.CellCode(k) == GridCellCode::BossEnemy) {
@@ -54,7 +58,7 @@ void CheckPoint::SpawnEnemies() {
 
 void CheckPoint::CountDeath() {
   ++killedEnemies;
-  if (killedEnemies == totalEnemies && type != EnemyType::none) {
+  if (killedEnemies == totalEnemies && type != EnemyType::none && !GameManager::CurrentLevelFailed()) {
     if (world().trace().enabled())
       world().trace().Emit("checkpoint", Json{{"index", traceIndex}, {"event", "complete"}});
     if (CheckPointCompleteAction.HasHandlers()) CheckPointCompleteAction.Invoke();

@@ -7,6 +7,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "src/enemies/BossEnemy.h"
 #include "src/enemies/Enemy.h"
+#include "src/enemies/Shooter.h"
 #include "src/enemies/StandInEnemy.h"
 #include "src/game/LevelReports.h"
 #include "src/presentation/SoundHub.h"
@@ -23,8 +24,9 @@ void GameManager::OnCreate() {
   if (!instance) instance = this;
   charactersList.reserve(kCharactersReserved);
   Time::SetTimeScale(1);
-  // Every enemy kind's own static Player (today the stand-ins, which also take it themselves).
+  // Every enemy kind's own static Player (the stand-ins also take it themselves).
   EnemyKind<StandInEnemy>::Player = PlayerCharacter;
+  Shooter::Player = PlayerCharacter;
   EnemyKind<Enemy>::Player = PlayerCharacter;
   EnemyKind<BossEnemy>::Player = PlayerCharacter;
 }
@@ -89,6 +91,7 @@ void GameManager::StartGame() {
 }
 
 void GameManager::InvokeWinAction() {
+  if (levelFailed) return;
   StartRoutine(Co_WinRoutine());
   WinAction.Invoke();
   ReportLevelComplete();
@@ -98,6 +101,8 @@ void GameManager::InvokeWinAction() {
 }
 
 void GameManager::InvokeFailAction() {
+  if (levelFailed) return;
+  levelFailed = true;
   StartRoutine(Co_FailRoutine());
   ReportLevelFail();
   SoundHub::Play(SoundId::FailSting);

@@ -67,8 +67,14 @@ class GameManager : public engine::Component {
   void PauseCharacters();
   void UnPauseCharacters();
   void StartGame();
+  // A lost level stays lost: after the fail, a win does nothing (a deflected bullet still in
+  // flight may kill the last enemy after the last life is gone), nor does another fail.
   void InvokeWinAction();
   void InvokeFailAction();
+  // Lost: the fight is over, no checkpoint completes and no turn is handed.
+  bool LevelFailed() const { return levelFailed; }
+  // The game manager of the scene has lost its level (false without one).
+  static bool CurrentLevelFailed() { return instance && instance->levelFailed; }
   void IncrementLevelNum();
   void ReloadScene();
 
@@ -98,4 +104,5 @@ class GameManager : public engine::Component {
   engine::Routine Co_FailRoutine();
   // A wait of 2 seconds of game time, shared by both routines.
   float waitTime = 2.0f;
+  bool levelFailed = false;
 };

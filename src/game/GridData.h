@@ -22,9 +22,12 @@ struct GridData {
   int BoxEnemySpawnIndex = 0;  // row-major cell index
   bool SpawnRunnerEnemy = false;
   int RunnerEnemySpawnIndex = 0;
+  // One more special cell: a shooter armed with a glove gun ("GloveGunShooter").
+  bool SpawnGloveGunEnemy = false;
+  int GloveGunEnemySpawnIndex = 0;
   // One code per cell, row-major like the indices; cells past the end of the list are
-  // ordinary, codes past the grid's last cell are never read. The box and the runner win a
-  // cell they name.
+  // ordinary, codes past the grid's last cell are never read. The box, the runner and the
+  // glove gun win a cell they name.
   std::vector<GridCellCode> CellCodes;
 
   // The code of cell k.
@@ -46,6 +49,9 @@ struct GridData {
         .Field("SpawnRunnerEnemy", &GridData::SpawnRunnerEnemy, "", "one cell holds a runner")
         .Field("RunnerEnemySpawnIndex", &GridData::RunnerEnemySpawnIndex, {0, cells}, "",
                "that cell (the box wins a cell both name)")
+        .Field("SpawnGloveGunEnemy", &GridData::SpawnGloveGunEnemy, "", "one cell holds a shooter with a glove gun")
+        .Field("GloveGunEnemySpawnIndex", &GridData::GloveGunEnemySpawnIndex, {0, cells}, "",
+               "that cell (the box and the runner win a cell they name too)")
         .Field("CellCodes", &GridData::CellCodes, "",
                "row by row, what each cell holds: the checkpoint's own kind or a walking enemy");
   }

@@ -12,12 +12,6 @@
 
 using namespace engine;
 
-namespace {
-
-Json ToJson(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
-
-}  // namespace
-
 void Ak::Describe(Contract<Ak>& c) {
   c.Field("minXOffset", &Ak::minXOffset, {-5, 5}, "", "least horizontal spread added to the muzzle direction");
   c.Field("maxXOffset", &Ak::maxXOffset, {-5, 5}, "", "greatest horizontal spread");
@@ -58,13 +52,7 @@ void Ak::Attack() {
   if (auto* body = obj->GetComponent<Rigidbody>()) body->SetVelocity(velocity);
 
   SoundHub::Play(SoundId::BulletShot, origin);
-  if (world().trace().enabled()) {
-    world().trace().Emit("shot", Json{{"id", obj->serial()},
-                                      {"weapon", gameObject().name()},
-                                      {"shooter", muzzle.root()->gameObject().name()},
-                                      {"origin", ToJson(origin)},
-                                      {"velocity", ToJson(velocity)}});
-  }
+  TraceShot(*this, *obj, origin, velocity);
 
   std::string path = CoordinateFactory::GetAttackCoordinatesPath(RandomEnum<BulletType>::Get());
   if (BulletSequenceManager* sequence = BulletSequenceManager::instance)

@@ -87,11 +87,9 @@ struct EnumValueList<BulletType> {
 template <class T>
 class RandomEnum {
  public:
+  // Straight from the constant list: the first shot of a run allocates nothing either.
   static T Get() {
-    if (m_Values.empty()) m_Values.assign(EnumValueList<T>::values.begin(), EnumValueList<T>::values.end());
-    return m_Values[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(m_Values.size())))];
+    constexpr auto& values = EnumValueList<T>::values;
+    return values[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(values.size())))];
   }
-
- private:
-  static inline std::vector<T> m_Values;
 };

@@ -53,6 +53,9 @@ class DeflectCommand : public ::testing::Test {
   const fs::path dir = temp.path();
 };
 
+// Frames in which docs/examples/play-level-1.jsonl plays level 1 to its end screen.
+constexpr int kLevelOneFrames = 2220;
+
 TEST_F(DeflectCommand, HelpListsEveryFlag) {
   Result r = Run("--help");
   EXPECT_EQ(r.code, 0);
@@ -341,8 +344,8 @@ TEST_F(Examples, TheThrowExampleChargesTheGaugeAndThrowsThroughTheGroup) {
   const auto from = std::find(story.begin(), story.end(), "checkpoint:2:spawned");
   ASSERT_NE(from, story.end());
   EXPECT_EQ(std::vector<std::string>(from, story.end()),
-            (std::vector<std::string>{"checkpoint:2:spawned", "meter:1", "kill:Shooter:deflection", "meter:2:enabled",
-                                      "kill:Shooter:deflection", "throw:start", "throw:target", "meter:0",
+            (std::vector<std::string>{"checkpoint:2:spawned", "kill:Shooter:deflection", "meter:1",
+                                      "kill:Shooter:deflection", "meter:2:enabled", "throw:start", "throw:target", "meter:0",
                                       "kill:Shooter:throw", "throw:target", "kill:Shooter:throw", "throw:target",
                                       "kill:Shooter:throw", "throw:target", "kill:Shooter:throw", "checkpoint:2:complete",
                                       "throw:return", "checkpoint:3:spawned", "throw:end", "meter:0"}));
@@ -563,7 +566,9 @@ TEST_F(DeflectCommand, GameRunOnAFreshUserReportsTheStartAndShowsTheHomeScreen) 
 // Level 1 played headless by its example script, its sound mixed into a file: a sound in the
 // trace at every kill, and a capture a person can listen to (never silent, never clipped).
 // With --mute the same sounds start, and the file is silence.
-TEST_F(DeflectCommand, LevelOneCaptureHasASoundAtEveryKillAndIsAudibleUnclippedOrSilentWhenMuted) {
+// docs/examples/play-level-1.jsonl wins level 1 by deflection alone: every shot, deflection and
+// kill is heard.
+TEST_F(DeflectCommand, LevelOneCaptureHasASoundAtEveryShotDeflectionAndKillAndIsAudibleUnclippedOrSilentWhenMuted) {
   struct Wav {
     int frames = 0;
     std::vector<int16_t> samples;
@@ -582,32 +587,38 @@ TEST_F(DeflectCommand, LevelOneCaptureHasASoundAtEveryKillAndIsAudibleUnclippedO
     std::map<std::string, int> sounds;
     std::ifstream in(dir / trace);
     std::string line;
-    int kills = 0;
     while (std::getline(in, line)) {
       Json e = Json::parse(line);
       if (e["kind"] == "sound") ++sounds[e["name"].get<std::string>()];
-      if (e["kind"] == "spawn" && e["path"] == "Shooter") ++kills;  // the script strikes every one down
+      if (e["kind"] == "spawn" && e["path"] == "Shooter") ++sounds["(shooters)"];
+      if (e["kind"] == "shot") ++sounds["(shots)"];
+      if (e["kind"] == "bullet" && e["event"] == "deflected") ++sounds["(deflections)"];
+      if (e["kind"] == "kill" && e["cause"] == "deflection") ++sounds["(kills)"];
       if (e["kind"] == "log" && e.value("level", "") == "warning") ADD_FAILURE() << line;
     }
-    sounds["(kills)"] = kills;
     return sounds;
   };
 
-  Result r = Run("--headless --frames 960 --input '" DEFLECT_LEVEL1_SCRIPT "' --trace t.jsonl --prefs fresh/p.json "
-                 "--events ev.jsonl --sound-capture level1.wav");
+  constexpr int kFrames = kLevelOneFrames;
+  Result r = Run("--headless --frames " + std::to_string(kFrames) + " --input '" DEFLECT_LEVEL1_SCRIPT
+                 "' --trace t.jsonl --prefs fresh/p.json --events ev.jsonl --sound-capture level1.wav");
   ASSERT_EQ(r.code, 0) << r.out;
   std::map<std::string, int> sounds = soundsIn("t.jsonl");
-  EXPECT_EQ(sounds["(kills)"], 9);
+  EXPECT_GT(sounds["(shooters)"], 0);
+  EXPECT_EQ(sounds["(kills)"], sounds["(shooters)"]);  // every one turned back its own way
+  EXPECT_GE(sounds["(deflections)"], sounds["(kills)"]);
+  EXPECT_EQ(sounds["shot"], sounds["(shots)"]);
+  EXPECT_EQ(sounds["deflect"], sounds["(deflections)"]);
   EXPECT_EQ(sounds["thump"], sounds["(kills)"]);
   EXPECT_EQ(sounds["hum"], 1);
   EXPECT_EQ(sounds["click"], 1);  // Play
   EXPECT_EQ(sounds["win"], 1);
   Wav wav = readWav("level1.wav");
-  ASSERT_EQ(wav.frames, 960 * 48000 / 60);
+  ASSERT_EQ(wav.frames, kFrames * 48000 / 60);
   int peak = 0;
   for (int16_t x : wav.samples) peak = std::max(peak, std::abs(static_cast<int>(x)));
   EXPECT_LT(peak, 32000);
-  for (int second = 0; second < 16; ++second) {
+  for (int second = 0; second < kFrames / 60; ++second) {
     double sum = 0;
     for (int i = second * 96000; i < (second + 1) * 96000; ++i) sum += double(wav.samples[i]) * wav.samples[i];
     EXPECT_GT(std::sqrt(sum / 96000) / 32767, 0.01) << "second " << second;  // the hum at least

@@ -81,7 +81,8 @@ TEST_F(Checkpoints, EachCompletionWalksThePlayerAndTheFourthSpawnWins) {
   EXPECT_TRUE(tw->Find("EndScreen") && tw->Find("EndScreen")->activeInHierarchy());
 }
 
-TEST_F(Checkpoints, ATapOnAStandInEnemyStrikesItDown) {
+// Shooters are fought by deflecting their bullets: the stand-ins' tap that struck them down is gone.
+TEST_F(Checkpoints, ATapOnAShooterLeavesItStanding) {
   tw.Step();
   std::vector<EnemyBehaviour*> enemies = Enemies();
   ASSERT_EQ(enemies.size(), 3u);
@@ -92,8 +93,8 @@ TEST_F(Checkpoints, ATapOnAStandInEnemyStrikesItDown) {
   tw.Step(2);
   tw.TouchEnded({screen.x, screen.y});
   tw.Step(2);
-  EXPECT_FALSE(target);
-  EXPECT_EQ(Enemies().size(), 2u);
+  EXPECT_TRUE(target);
+  EXPECT_EQ(Enemies().size(), 3u);
 }
 
 TEST_F(Checkpoints, ThreeLostLivesFailTheLevelOnce) {

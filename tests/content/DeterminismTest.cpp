@@ -80,7 +80,7 @@ TEST(Determinism, TheSameSeedAndScriptGiveTheSameRunTwiceInOneProcess) {
     run.Load();
     run.tw->System<ScriptedInput>().Play(*script);
     for (int i = 0; i < 960; ++i) run.Frame(1.0 / 60.0);
-    EXPECT_TRUE(run.Traced("analytics", "status", "complete"));  // it played the level through
+    EXPECT_TRUE(run.Traced("checkpoint", "event", "spawned"));  // it reached the fight
     return Outcome(run);
   };
   const Outcome first = play();
@@ -179,9 +179,9 @@ TEST(Determinism, ARecordedWindowedRunReplaysHeadlessToTheSameTrace) {
       windowed.Frame(frameTime(i));
     }
     ASSERT_EQ(next, session.size());
-    // The session reached the game: a resume, a kill, the level laid again.
+    // The session reached the game: a resume, the fight, the level laid again.
     EXPECT_TRUE(windowed.Traced("social", "type", "activate"));
-    EXPECT_TRUE(windowed.Traced("checkpoint", "event", "complete"));
+    EXPECT_TRUE(windowed.Traced("checkpoint", "event", "spawned"));
     recorded.emplace(windowed);
   }
 

@@ -23,7 +23,7 @@ struct Allocating {
 Allocating FirstAllocatingFrame(int printAt = -1) {
   test::BusiestCheckpoint scene(9, DEFLECT_TEST_DATA_DIR);
   EXPECT_TRUE(scene.ok()) << scene.error();
-  EXPECT_GE(scene.enemies(), 10);
+  EXPECT_GE(scene.enemies(), 6);  // the double grid: one row of six, none hiding another
   for (int i = 0; i < kWarmUp && scene.ok(); ++i) {
     scene.SweepFinger(i);
     scene.Frame();

@@ -4,6 +4,7 @@
 
 #include "content/templates/Enemies.h"
 #include "content/templates/Saber.h"
+#include "content/templates/Shooters.h"
 #include "content/templates/Tuning.h"
 #include "content/templates/SlicedDouble.h"
 #include "engine/core/World.h"
@@ -67,7 +68,7 @@ TEST(SlicingTemplates, RunnerAndBossCarryAnInactiveDoubleThatCutsIntoColouredPie
 
 TEST(SlicingTemplates, TheBoxUnderAShooterIsCuttable) {
   test::TestWorld tw;
-  content::RegisterEnemyTemplates(tw.world());
+  content::RegisterShooterTemplates(tw.world());
   GameObject* shooter = tw->Instantiate("ShooterOnBox", {0, 15, 0}, quat::identity);
   Transform* box = shooter->transform().Find("Box");
   ASSERT_NE(box, nullptr);

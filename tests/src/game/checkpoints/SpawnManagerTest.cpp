@@ -77,4 +77,27 @@ TEST_F(Spawner, ACompletionDuringThePendingSpawnRestartsTheDelay) {
   EXPECT_EQ(EnemiesZ(), std::vector<float>{40});
 }
 
+// A level lost stays lost: deaths after the fail (a deflected bullet still flying) complete no
+// checkpoint, and the spawner's win, or a second fail, does nothing.
+TEST_F(Spawner, AfterTheFailNoCheckpointCompletesAndNothingWins) {
+  spawner->Spawn();
+  gm->InvokeFailAction();
+  EXPECT_TRUE(gm->LevelFailed());
+  tw->trace().SetCapture(true);  // what follows the fail
+  KillAll();
+  tw.RunFor(1.5f);
+  EXPECT_EQ(spawner->CheckPointIndex(), 0);
+  EXPECT_TRUE(EnemiesZ().empty()) << "the next checkpoint never spawns";
+  gm->InvokeWinAction();
+  gm->InvokeFailAction();
+  EXPECT_EQ(wins, 0);
+  int fails = 0;  // the first fail's report may be written a frame late
+  for (const Json& line : tw->trace().captured()) {
+    const std::string text = line.dump();
+    EXPECT_EQ(text.find("complete"), std::string::npos) << text;
+    if (text.find("fail") != std::string::npos) ++fails;
+  }
+  EXPECT_LE(fails, 1);
+}
+
 }  // namespace

@@ -20,7 +20,7 @@ void Ak::Describe(Contract<Ak>& c) {
   c.Field("targetBox", &Ak::targetBox, "", "deflected bullets may fly to a random box (and drop the boxes)");
 }
 
-void Ak::Start() {
+void Ak::OnCreate() {
   for (BulletType type : EnumValueList<BulletType>::values)
     m_coordinates.Get(world().resources(), CoordinateFactory::GetAttackCoordinatesPath(type));
 }

@@ -18,8 +18,9 @@ class Ak : public Weapon {
   void Reload() override {}
   void Disable() override {}
 
-  // Reads the patterns it may queue, so that no shot reads a file.
-  void Start() override;
+  // Reads the patterns it may queue, so that no shot reads a file: when the rifle is made, so
+  // the frame after a spawn (its Start) reads nothing either.
+  void OnCreate() override;
 
   // The horizontal spread bounds used for the next shot.
   float ShotMinXOffset() const { return m_shotMinXOffset; }

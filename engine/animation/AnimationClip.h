@@ -78,6 +78,8 @@ class AnimationClip {
 class PoseTargets {
  public:
   Transform* Find(Transform& root, std::string_view path);
+  // Makes path's entry, still unresolved, so its first Find allocates nothing.
+  void Reserve(const std::string& path) { bound_.try_emplace(path); }
 
  private:
   std::map<std::string, Ref<GameObject>, std::less<>> bound_;

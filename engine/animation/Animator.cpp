@@ -12,7 +12,15 @@ namespace {
 const std::string kNoState;
 }
 
-void Animator::OnEnable() { world().System<AnimationSystem>().Register(this); }
+void Animator::OnEnable() {
+  world().System<AnimationSystem>().Register(this);
+  // Bound now rather than at the first evaluation, a frame after a spawn: that frame then
+  // allocates nothing. The same start over as Evaluate's.
+  if (controller && controller.get() != bound_) {
+    Bind();
+    current_ = next_ = -1;
+  }
+}
 
 void Animator::OnDisable() {
   if (auto* s = world().FindSystem<AnimationSystem>()) s->Unregister(this);
@@ -60,6 +68,7 @@ void Animator::Bind() {
       for (const TransformCurve& c : state.clip->curves()) {
         pose_.try_emplace(c.path);
         scratch_.try_emplace(c.path);
+        targets_.Reserve(c.path);
       }
 }
 

@@ -37,12 +37,8 @@ void Shooter::Start() {
     if (Rigidbody* body = rigidBody.get()) body->SetIsKinematic(true);
   }
   if (GameManager* gm = GameManager::instance) gm->SuscribeBehaviour(this);
-}
-
-void Shooter::OnCreate() {
   // Woken once and parked again, the built-in ragdoll's bodies and colliders are in the physics
-  // world before the fight, so a death does not register them (and allocate) frames later; done
-  // when the shooter is made, so the frame after its spawn allocates nothing for it either.
+  // world before the fight, so a death does not register them (and allocate) frames later.
   if (GameObject* ragdoll = ragdollObject.get(); ragdoll && !ragdoll->activeSelf()) {
     ragdoll->SetActive(true);
     ragdoll->SetActive(false);

@@ -50,7 +50,6 @@ class Shooter : public EnemyKind<Shooter> {
   void RotateTowardsTarget() override;
 
   void Start() override;
-  void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

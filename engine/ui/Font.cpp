@@ -193,6 +193,12 @@ Font* FontLibrary::Get(bool bold) {
 
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
+  DecodeUtf8Into(s, out);
+  return out;
+}
+
+void DecodeUtf8Into(std::string_view s, std::u32string& out) {
+  out.clear();
   for (size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
@@ -211,7 +217,6 @@ std::u32string DecodeUtf8(std::string_view s) {
     out.push_back(ok ? cp : 0xFFFD);
     i += ok ? static_cast<size_t>(n) + 1 : 1;
   }
-  return out;
 }
 
 }  // namespace engine

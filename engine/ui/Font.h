@@ -63,5 +63,7 @@ class FontLibrary {
 std::string FindFontFile(std::string_view fileName);
 // Decodes UTF-8; malformed bytes become U+FFFD.
 std::u32string DecodeUtf8(std::string_view s);
+// The same into out, replacing what it held and keeping its storage.
+void DecodeUtf8Into(std::string_view s, std::u32string& out);
 
 }  // namespace engine

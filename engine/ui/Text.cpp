@@ -14,7 +14,7 @@ int PixelSizeFor(float fontSize, float pixelScale) {
   return std::max(1, static_cast<int>(std::lround(fontSize * pixelScale)));
 }
 
-float MeasureRun(Font& font, const FontAtlas& atlas, const std::u32string& s, size_t from, size_t to) {
+float MeasureRun(Font& font, const FontAtlas& atlas, std::u32string_view s, size_t from, size_t to) {
   float w = 0;
   for (size_t i = from; i < to; ++i) {
     w += atlas.Find(s[i]).advance;
@@ -23,24 +23,39 @@ float MeasureRun(Font& font, const FontAtlas& atlas, const std::u32string& s, si
   return w;
 }
 
+// Lines written over those of the last layout: a layout of as many lines or fewer reuses
+// their storage.
+struct LineWriter {
+  std::vector<Text::Line>& lines;
+  size_t used = 0;
+  void Add(std::u32string_view chars) {
+    if (used == lines.size()) lines.emplace_back();
+    lines[used++].chars.assign(chars);
+  }
+};
+
 // Greedy wrap of one paragraph into lines no wider than maxWidth pixels.
-void WrapParagraph(Font& font, const FontAtlas& atlas, const std::u32string& para, float maxWidth, bool wrap,
-                   std::vector<std::u32string>& lines) {
+void WrapParagraph(Font& font, const FontAtlas& atlas, std::u32string_view para, float maxWidth, bool wrap,
+                   LineWriter& lines, Text::LayoutScratch& scratch) {
   if (!wrap || para.empty()) {
-    lines.push_back(para);
+    lines.Add(para);
     return;
   }
-  std::u32string line;
+  std::u32string& line = scratch.line;
+  std::u32string& candidate = scratch.candidate;
+  line.clear();
   size_t i = 0;
   while (i < para.size()) {
     size_t wordEnd = para.find(U' ', i);
-    if (wordEnd == std::u32string::npos) wordEnd = para.size();
-    std::u32string word = para.substr(i, wordEnd - i);
-    std::u32string candidate = line.empty() ? word : line + U' ' + word;
+    if (wordEnd == std::u32string_view::npos) wordEnd = para.size();
+    std::u32string_view word = para.substr(i, wordEnd - i);
+    candidate.assign(line);
+    if (!line.empty()) candidate.push_back(U' ');
+    candidate.append(word);
     if (MeasureRun(font, atlas, candidate, 0, candidate.size()) <= maxWidth) {
-      line = candidate;
+      line.swap(candidate);
     } else {
-      if (!line.empty()) lines.push_back(line);
+      if (!line.empty()) lines.Add(line);
       line.clear();
       // A word wider than the line breaks between letters.
       size_t from = 0;
@@ -48,16 +63,16 @@ void WrapParagraph(Font& font, const FontAtlas& atlas, const std::u32string& par
         size_t to = from + 1;
         while (to < word.size() && MeasureRun(font, atlas, word, from, to + 1) <= maxWidth) ++to;
         if (to == word.size()) {
-          line = word.substr(from);
+          line.assign(word.substr(from));
           break;
         }
-        lines.push_back(word.substr(from, to - from));
+        lines.Add(word.substr(from, to - from));
         from = to;
       }
     }
     i = wordEnd + 1;
   }
-  lines.push_back(line);
+  lines.Add(line);
 }
 
 }  // namespace
@@ -68,49 +83,52 @@ std::vector<Text::Line> Text::Layout(float pixelScale) const {
   Font* font = ResolveFont();
   RectTransform* rt = rectTransform();
   if (!font || !rt) return {};
-  return LayoutIn(*font, rt->rect(), pixelScale);
+  LayoutScratch scratch;
+  const size_t n = LayoutIn(*font, rt->rect(), pixelScale, scratch);
+  scratch.lines.resize(n);
+  return std::move(scratch.lines);
 }
 
-std::vector<Text::Line> Text::LayoutIn(Font& fontRef, const Rect& r, float pixelScale) const {
-  std::vector<Line> out;
-  if (pixelScale <= 0) return out;
+size_t Text::LayoutIn(Font& fontRef, const Rect& r, float pixelScale, LayoutScratch& scratch) const {
+  if (pixelScale <= 0) return 0;
   Font* font = &fontRef;
   const FontAtlas& atlas = font->Atlas(PixelSizeFor(fontSize, pixelScale));
   // Work in whole screen pixels relative to the rectangle, then convert back.
   float maxWidth = r.width * pixelScale;
-  std::vector<std::u32string> lines;
-  std::u32string all = DecodeUtf8(text);
+  LineWriter lines{scratch.lines};
+  DecodeUtf8Into(text, scratch.all);
+  const std::u32string_view all = scratch.all;
   for (size_t start = 0;;) {
     size_t nl = all.find(U'\n', start);
-    WrapParagraph(*font, atlas, all.substr(start, nl == std::u32string::npos ? std::u32string::npos : nl - start),
-                  maxWidth, wordWrap, lines);
-    if (nl == std::u32string::npos) break;
+    WrapParagraph(*font, atlas, all.substr(start, nl == std::u32string_view::npos ? std::u32string_view::npos : nl - start),
+                  maxWidth, wordWrap, lines, scratch);
+    if (nl == std::u32string_view::npos) break;
     start = nl + 1;
   }
+  const size_t count = lines.used;
   float lineHeight = std::round(atlas.lineHeight() * lineSpacing);
-  float total = lineHeight * static_cast<float>(lines.size() - 1) + (atlas.ascent - atlas.descent);
+  float total = lineHeight * static_cast<float>(count - 1) + (atlas.ascent - atlas.descent);
   int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
   float heightPx = r.height * pixelScale;
   float top = row == 0 ? 0 : row == 1 ? (heightPx - total) * 0.5f : heightPx - total;  // from the top edge down
   float firstBaseline = std::round(heightPx - top - atlas.ascent);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    Line l;
-    l.chars = lines[i];
+  for (size_t i = 0; i < count; ++i) {
+    Line& l = scratch.lines[i];
     float w = MeasureRun(*font, atlas, l.chars, 0, l.chars.size());
     float x = column == 0 ? 0 : column == 1 ? (maxWidth - w) * 0.5f : maxWidth - w;
     l.x = r.x + std::round(x) / pixelScale;
     l.baseline = r.y + (firstBaseline - lineHeight * static_cast<float>(i)) / pixelScale;
     l.width = w / pixelScale;
-    out.push_back(std::move(l));
   }
-  return out;
+  return count;
 }
 
 Vector2 Text::PreferredSize(float pixelScale) const {
   Font* font = ResolveFont();
   if (!font || pixelScale <= 0) return {0, 0};
   const FontAtlas& atlas = font->Atlas(PixelSizeFor(fontSize, pixelScale));
-  std::u32string all = DecodeUtf8(text);
+  DecodeUtf8Into(text, layout_.all);
+  const std::u32string_view all = layout_.all;
   float widest = 0;
   int count = 0;
   for (size_t start = 0;; ++count) {
@@ -132,8 +150,18 @@ bool Text::InputsChanged(const UiDrawContext& ctx) {
       last_.alignment == alignment && last_.shadowColor == shadowColor && last_.color == c &&
       last_.shadowOffset == shadowOffset && last_.size == size)
     return false;
-  last_ = Inputs{text, fontSize, lineSpacing, ctx.pixelScale, bold, wordWrap, shadow, alignment, shadowColor, c,
-                 shadowOffset, size};
+  last_.text = text;  // assigned, not rebuilt: a new score of the same length allocates nothing
+  last_.fontSize = fontSize;
+  last_.lineSpacing = lineSpacing;
+  last_.pixelScale = ctx.pixelScale;
+  last_.bold = bold;
+  last_.wordWrap = wordWrap;
+  last_.shadow = shadow;
+  last_.alignment = alignment;
+  last_.shadowColor = shadowColor;
+  last_.color = c;
+  last_.shadowOffset = shadowOffset;
+  last_.size = size;
   return true;
 }
 
@@ -147,9 +175,10 @@ void Text::Populate(const UiDrawContext& ctx, std::vector<UiVertex>& out, std::s
   const FontAtlas& atlas = font->Atlas(PixelSizeFor(fontSize, ctx.pixelScale));
   image = atlas.image;
   float inv = 1.0f / ctx.pixelScale;
-  std::vector<Line> lines = LayoutIn(*font, ctx.rect, ctx.pixelScale);
+  const size_t count = LayoutIn(*font, ctx.rect, ctx.pixelScale, layout_);
   auto emit = [&](Vector2 offset, const Color& c) {
-    for (const Line& l : lines) {
+    for (size_t n = 0; n < count; ++n) {
+      const Line& l = layout_.lines[n];
       float pen = 0;
       for (size_t i = 0; i < l.chars.size(); ++i) {
         const Glyph& g = atlas.Find(l.chars[i]);

@@ -56,7 +56,19 @@ class Text : public Graphic {
 
  private:
   Font* ResolveFont() const;
-  std::vector<Line> LayoutIn(Font& font, const Rect& r, float pixelScale) const;
+
+ public:
+  // Storage a layout works in, kept by the text so that laying it out again allocates nothing
+  // (a score changing, a marker shown again).
+  struct LayoutScratch {
+    std::u32string all, line, candidate;  // the decoded text; the wrap's line so far and with the next word
+    std::vector<Line> lines;              // the first LayoutIn's count are this layout's
+  };
+
+ private:
+  // Lays the text out into scratch.lines; returns the number of lines.
+  size_t LayoutIn(Font& font, const Rect& r, float pixelScale, LayoutScratch& scratch) const;
+  mutable LayoutScratch layout_;
   struct Inputs {
     std::string text;
     float fontSize = 0, lineSpacing = 0, pixelScale = 0;

@@ -273,6 +273,7 @@ void UiSystem::Draw(OverlayQueue& queue) {
         Vector2 snap{0, 0};
         if (g->pixelSnap()) snap = Vector2(std::round(o->x), std::round(o->y)) - *o;
         g->screen_.clear();
+        g->screen_.reserve(g->mesh_.size());
         for (const UiVertex& v : g->mesh_) {
           std::optional<Vector2> s = toScreen(v.position);
           if (!s) s = o;

@@ -15,6 +15,17 @@ void SkinnedMeshRenderer::BindCurrentPose() {
   for (auto& b : bones) bindposes.push_back(b ? b->transform().worldToLocalMatrix() * toWorld : Matrix4x4(1.0f));
 }
 
+void SkinnedMeshRenderer::OnEnable() {
+  const size_t n = std::min(bones.size(), static_cast<size_t>(kMaxBones));
+  bindposes.reserve(bones.size());
+  skin_.reserve(n);
+  boneBounds_.reserve(n);
+  boneUsed_.reserve(n);
+  boneLo_.reserve(n);
+  boneHi_.reserve(n);
+  Renderer::OnEnable();
+}
+
 const std::vector<Matrix4x4>& SkinnedMeshRenderer::ComputeSkinMatrices() {
   if (bindposes.size() != bones.size()) BindCurrentPose();
   size_t n = bones.size();
@@ -35,7 +46,10 @@ void SkinnedMeshRenderer::UpdateBoneBounds() {
   boneBoundsMesh_ = mesh;
   boneBoundsVersion_ = mesh->version();
   const size_t n = skin_.size();
-  std::vector<Vector3> lo(n, Vector3(0)), hi(n, Vector3(0));
+  std::vector<Vector3>& lo = boneLo_;
+  std::vector<Vector3>& hi = boneHi_;
+  lo.assign(n, Vector3(0));
+  hi.assign(n, Vector3(0));
   boneUsed_.assign(n, false);
   const auto& v = mesh->vertices();
   const auto& w = mesh->boneWeights();

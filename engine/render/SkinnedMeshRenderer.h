@@ -33,6 +33,9 @@ class SkinnedMeshRenderer : public Renderer {
   const std::vector<Matrix4x4>& ComputeSkinMatrices();
 
   bool Gather(RendererDraw& out) override;
+  // Sizes the skin and bone-bounds lists for its bones, so that its first draw (often the
+  // frame after a spawn) allocates nothing.
+  void OnEnable() override;
 
  private:
   // Each bone's share of the mesh, in mesh space (empty extents and unused when it has none).
@@ -40,6 +43,7 @@ class SkinnedMeshRenderer : public Renderer {
   std::vector<Matrix4x4> skin_;
   std::vector<Bounds> boneBounds_;
   std::vector<bool> boneUsed_;
+  std::vector<Vector3> boneLo_, boneHi_;  // UpdateBoneBounds' working extents
   const Mesh* boneBoundsMesh_ = nullptr;
   uint64_t boneBoundsVersion_ = 0;
 };

@@ -7,6 +7,8 @@
 
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/BusiestCheckpoint.h"
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -46,6 +48,42 @@ TEST(FrameBudget, TheBusiestCheckpointFightsWithoutAllocating) {
   if (first.frame >= 0) FirstAllocatingFrame(first.frame);
   EXPECT_EQ(first.frame, -1) << "steady frame " << first.frame << " made " << first.made
                              << " heap allocations (their stacks are printed above)";
+}
+
+// A blink, a flash, a wait: routines restarted in play, cut short or run out, take their frames
+// from the recycled pool once it holds as many as are alive at once.
+struct Blinker : Component {
+  RoutineHandle running;
+  int steps = 0;
+  Routine Blink() {
+    ++steps;
+    co_await NextFrame();
+    co_await WaitForSeconds(0.05f);
+    ++steps;
+  }
+  void Restart() {
+    StopRoutine(running);
+    running = StartRoutine(Blink());
+  }
+};
+
+TEST(FrameBudget, RestartingARoutineAllocatesNothingOnceThePoolIsWarm) {
+  World world;
+  Blinker* blinker = world.CreateObject("blinker")->AddComponent<Blinker>();
+  auto play = [&](int cycles) {
+    for (int i = 0; i < cycles; ++i) {
+      blinker->Restart();                  // run out before the next restart ...
+      for (int f = 0; f < 6; ++f) world.Frame(1.0 / 60);
+      blinker->Restart();                  // ... or cut short by it
+      world.Frame(1.0 / 60);
+    }
+  };
+  play(3);
+  const int before = blinker->steps;
+  const uint64_t allocations = test::HeapAllocations();
+  play(20);
+  EXPECT_EQ(test::HeapAllocations() - allocations, 0u);
+  EXPECT_GT(blinker->steps, before + 20);  // the routines did run
 }
 
 }  // namespace

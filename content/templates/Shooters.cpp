@@ -217,8 +217,8 @@ GameObject* BuildShooter(World& w, const ShooterKind& kind) {
   // one that covers several units a step still ends a step inside it.
   auto* hitVolume = root->AddComponent<BoxCollider>();
   hitVolume->SetIsTrigger(true);
-  // On its tower the shot comes up from below, met higher up the blade: a bullet turned back
-  // there flies above the muzzle, so the tower shooter's volume reaches further up.
+  // From the tower the shot comes down and is met high up the blade: turned back there it
+  // flies above the muzzle, so the tower shooter's volume reaches further up.
   const float above = kind.onBox ? 1.6f : 0.0f;
   hitVolume->SetCenter({0, stand + 1.05f * s + above * 0.5f, 1.6f});  // clear of the ground, clear of the next cell
   hitVolume->SetSize({1.4f * s, 2.0f * s + above, 5.0f});

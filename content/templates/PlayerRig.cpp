@@ -7,7 +7,6 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "src/enemies/DamageCollider.h"
-#include "src/enemies/StandInTapKiller.h"
 #include "src/game/PlayerManager.h"
 #include "src/game/WayPointMovementController.h"
 #include "src/player/Hand.h"
@@ -73,8 +72,6 @@ PlayerRig BuildPlayerRig(World& world, const Tuning& tuning) {
   // The scene creates the rig after the game manager, so the mover's time scale of 1.5 holds.
   auto* mover = player->AddComponent<WayPointMovementController>();
   tuning.Apply(kWayPointMovementTuning, *mover);
-  // Until the saber fights, a tap on a stand-in enemy strikes it down.
-  player->AddComponent<StandInTapKiller>();
   // What a finger held on a floor button puts down on it.
   player->AddComponent<PlayerFoot>();
   return {player, mover};

@@ -1,8 +1,7 @@
 #pragma once
 // The player rig: the "Player" object with the player manager and the player character, the
 // player's figure and hit zone and the force hand under it, the waypoint mover that carries it
-// between checkpoints and, until the saber fights, the tap that strikes stand-in enemies down.
-// The saber hangs in the camera rig (Saber.h).
+// between checkpoints. The saber hangs in the camera rig (Saber.h).
 #include "engine/core/DataContract.h"
 #include "engine/math/Vector.h"
 #include "src/game/LevelData.h"

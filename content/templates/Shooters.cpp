@@ -217,8 +217,11 @@ GameObject* BuildShooter(World& w, const ShooterKind& kind) {
   // one that covers several units a step still ends a step inside it.
   auto* hitVolume = root->AddComponent<BoxCollider>();
   hitVolume->SetIsTrigger(true);
-  hitVolume->SetCenter({0, stand + 1.05f * s, 1.6f});  // clear of the ground, clear of the next cell
-  hitVolume->SetSize({1.4f * s, 2.0f * s, 5.0f});
+  // From the tower the shot comes down and is met high up the blade: turned back there it
+  // flies above the muzzle, so the tower shooter's volume reaches further up.
+  const float above = kind.onBox ? 1.6f : 0.0f;
+  hitVolume->SetCenter({0, stand + 1.05f * s + above * 0.5f, 1.6f});  // clear of the ground, clear of the next cell
+  hitVolume->SetSize({1.4f * s, 2.0f * s + above, 5.0f});
   // Standing without gravity, heavy and damped, so bullets do not push it about; the tower
   // one is kinematic until its box falls.
   auto* body = root->AddComponent<Rigidbody>();

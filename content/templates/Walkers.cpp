@@ -169,6 +169,13 @@ GameObject* BuildBossEnemy(World& w) {
   GameObject* rifle = DressGunner(w, s, kGunner, &ak);
   MergeIntoSkinnedMesh(*root);
   auto* enemy = AddWalker<BossEnemy>(w, *root, kGunner, "animations/BossEnemy.json");
+  // Where its own bullet, turned back by the blade, kills it (the shooters' hit volume): the
+  // bullet flies at the muzzle at its hip, from wherever up the blade it was met, so the body's
+  // capsule alone lets most of them pass beside it. Local units, scaled by the figure.
+  auto* hitVolume = root->AddComponent<BoxCollider>();
+  hitVolume->SetIsTrigger(true);
+  hitVolume->SetCenter({0, 1.05f, 1.3f});
+  hitVolume->SetSize({1.1f, 1.6f, 3.8f});
   enemy->weapon = ak;
   enemy->gun = rifle;
   return root;

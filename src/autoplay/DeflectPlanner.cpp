@@ -34,6 +34,8 @@ std::optional<DeflectPlanner::BladePose> DeflectPlanner::Plan(const Perception& 
   const Vector3 normal = unrolled * vec3::forward, right = unrolled * vec3::right, up = unrolled * vec3::up;
   const Vector3 lift = parentRotation * vec3::up;  // the way the hilt's height moves it
   const float height = t.localPosition().y;
+  // The blade is drawn back in at 0.8 after each throw: its reach is measured in its own units.
+  const float scale = std::max(t.lossyScale().y, 1e-3f);
 
   // The first crossing among the projectiles seen long enough.
   const Perception::Projectile* first = nullptr;
@@ -59,7 +61,7 @@ std::optional<DeflectPlanner::BladePose> DeflectPlanner::Plan(const Perception& 
     const float when = Dot(pivot - first->position, normal) / Dot(first->velocity, normal);
     const Vector3 d = first->position + first->velocity * when - pivot;
     const float u = Dot(d, right), w = Dot(d, up);
-    const float reach = std::sqrt(u * u + w * w);
+    const float reach = std::sqrt(u * u + w * w) / scale;
     const float roll = std::atan2(-u, w) * mathf::Rad2Deg;  // rolling by +a turns the blade's tip to -x
     // Out of the blade's reach it still goes as near as it can: a graze may turn it.
     const float outside = std::max(kMinReach - reach, 0.0f) + std::max(reach - kMaxReach, 0.0f) +

@@ -8,7 +8,6 @@
 #include "src/enemies/BossEnemy.h"
 #include "src/enemies/Enemy.h"
 #include "src/enemies/Shooter.h"
-#include "src/enemies/StandInEnemy.h"
 #include "src/game/LevelReports.h"
 #include "src/presentation/SoundHub.h"
 #include "src/sword/Sword.h"
@@ -24,8 +23,7 @@ void GameManager::OnCreate() {
   if (!instance) instance = this;
   charactersList.reserve(kCharactersReserved);
   Time::SetTimeScale(1);
-  // Every enemy kind's own static Player (the stand-ins also take it themselves).
-  EnemyKind<StandInEnemy>::Player = PlayerCharacter;
+  // Every enemy kind's own static Player.
   Shooter::Player = PlayerCharacter;
   EnemyKind<Enemy>::Player = PlayerCharacter;
   EnemyKind<BossEnemy>::Player = PlayerCharacter;

@@ -17,7 +17,6 @@
 #include "src/enemies/SaberBoss.h"
 #include "src/enemies/SaberBossAnimationComponent.h"
 #include "src/enemies/SaberBossSword.h"
-#include "src/enemies/StandInEnemy.h"
 #include "src/game/GameManager.h"
 #include "src/presentation/SlowMotionVignette.h"
 #include "tests/support/TestWorld.h"
@@ -125,7 +124,6 @@ TEST(BossTemplate, TheBossIsWiredToItsFigureDoubleStarsAndBlade) {
   ASSERT_NE(root, nullptr);
   auto* boss = root->GetComponent<SaberBoss>();
   ASSERT_NE(boss, nullptr);
-  EXPECT_EQ(root->GetComponent<StandInEnemy>(), nullptr) << "the stand-in is gone";
   Transform* figure = root->transform().Find("Figure");
   ASSERT_NE(figure, nullptr);
   EXPECT_TRUE(Equal(figure->forward(), -root->transform().forward()));

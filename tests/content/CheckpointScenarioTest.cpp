@@ -81,7 +81,7 @@ TEST_F(Checkpoints, EachCompletionWalksThePlayerAndTheFourthSpawnWins) {
   EXPECT_TRUE(tw->Find("EndScreen") && tw->Find("EndScreen")->activeInHierarchy());
 }
 
-// Shooters are fought by deflecting their bullets: the stand-ins' tap that struck them down is gone.
+// Shooters are fought by deflecting their bullets: a tap on one does nothing to it.
 TEST_F(Checkpoints, ATapOnAShooterLeavesItStanding) {
   tw.Step();
   std::vector<EnemyBehaviour*> enemies = Enemies();

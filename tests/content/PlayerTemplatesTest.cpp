@@ -10,7 +10,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/ui/Button.h"
 #include "src/enemies/DamageCollider.h"
-#include "src/enemies/StandInEnemy.h"
+#include "src/enemies/Enemy.h"
 #include "src/game/GameManager.h"
 #include "src/game/PlayerManager.h"
 #include "src/player/MoveController.h"
@@ -92,7 +92,7 @@ TEST(PlayerTemplatesTest, InTheSceneAnIdlePlayerIsShotAtAndHitWithinThirtySecond
   ASSERT_FALSE(error.failed()) << error.message;
   GameObject* player = GameManager::instance->PlayerCharacter.get();
   ASSERT_TRUE(player);
-  EXPECT_EQ(EnemyKind<StandInEnemy>::Player.get(), player);
+  EXPECT_EQ(EnemyKind<Enemy>::Player.get(), player);
   auto* character = player->GetComponent<PlayerCharacter>();
   ASSERT_TRUE(character);
   auto* move = dynamic_cast<MoveController*>(character->characterControllerObject.get());

@@ -31,7 +31,7 @@ CheckPoint* MakeCheckPoint(test::TestWorld& tw, Vector3 at, GridData grid, Check
 
 std::vector<Spawned> SpawnedIn(test::TestWorld& tw) {
   std::vector<Spawned> out;
-  for (StandInEnemy* e : StandInsInOrder(tw.world())) out.push_back({e->name(), e->transform().position()});
+  for (StillEnemy* e : StillEnemiesInOrder(tw.world())) out.push_back({e->name(), e->transform().position()});
   return out;
 }
 
@@ -104,7 +104,7 @@ TEST(CheckPointGrid, SpawnsItsCellsRowByRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TestWorld tw{0.02};
-    RegisterStandInEnemies(tw.world());
+    RegisterStillEnemies(tw.world());
     CheckPoint* cp = MakeCheckPoint(tw, c.at, c.grid, c.type);
     cp->SpawnEnemies();
     EXPECT_EQ(SpawnedIn(tw), c.want);
@@ -120,7 +120,7 @@ int CompletedAfterKill(test::TestWorld& tw, CheckPoint* cp, int* completions) {
     ++*completions;
     at = kill;
   });
-  for (StandInEnemy* e : StandInsInOrder(tw.world())) {
+  for (StillEnemy* e : StillEnemiesInOrder(tw.world())) {
     ++kill;
     e->Kill();
   }
@@ -144,7 +144,7 @@ TEST(CheckPointDeaths, CompletesOnTheLastDeathUnlessNone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TestWorld tw{0.02};
-    RegisterStandInEnemies(tw.world());
+    RegisterStillEnemies(tw.world());
     CheckPoint* cp = MakeCheckPoint(tw, {100, 0, 50}, c.grid, c.type);
     cp->SpawnEnemies();
     tw.Step();  // the enemies start
@@ -152,22 +152,22 @@ TEST(CheckPointDeaths, CompletesOnTheLastDeathUnlessNone) {
     EXPECT_EQ(CompletedAfterKill(tw, cp, &completions), c.completedAfter);
     EXPECT_EQ(completions, c.completedAfter ? 1 : 0);
     EXPECT_EQ(cp->KilledEnemies(), cp->TotalEnemies());
-    EXPECT_TRUE(tw->FindObjectsOfType<StandInEnemy>().empty());
+    EXPECT_TRUE(tw->FindObjectsOfType<StillEnemy>().empty());
   }
 }
 
 TEST(CheckPointDeaths, CompletionWithoutSubscribersIsHarmless) {
   test::TestWorld tw{0.02};
-  RegisterStandInEnemies(tw.world());
+  RegisterStillEnemies(tw.world());
   CheckPoint* cp = MakeCheckPoint(tw, {0, 0, 0}, Grid(0, 1, 1), CheckPoint::EnemyType::normalEnemy);
   cp->SpawnEnemies();
-  StandInsInOrder(tw.world())[0]->Kill();
+  StillEnemiesInOrder(tw.world())[0]->Kill();
   EXPECT_EQ(cp->KilledEnemies(), 1);
 }
 
 TEST(CheckPointGrid, AMissingTemplateStopsTheSpawningWithOneError) {
   test::TestWorld tw{0.02};
-  RegisterStandInEnemies(tw.world(), {"Shooter"});
+  RegisterStillEnemies(tw.world(), {"Shooter"});
   CheckPoint* cp = MakeCheckPoint(tw, {100, 0, 50}, WithRunner(Grid(4, 2, 3), 4), CheckPoint::EnemyType::normalEnemy);
   cp->SpawnEnemies();
   std::vector<Spawned> firstFour = SixCells("Shooter");

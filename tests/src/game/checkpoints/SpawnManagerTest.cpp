@@ -20,7 +20,7 @@ struct Spawner : ::testing::Test {
   int wins = 0;
 
   void SetUp() override {
-    RegisterStandInEnemies(tw.world());
+    RegisterStillEnemies(tw.world());
     gm = tw->CreateObject("GameManager")->AddComponent<GameManager>();
     gm->WinAction.Add([this] { ++wins; });
     spawner = tw->CreateObject("Spawner")->AddComponent<SpawnManager>();
@@ -38,11 +38,11 @@ struct Spawner : ::testing::Test {
   // z of the enemies standing now.
   std::vector<float> EnemiesZ() {
     std::vector<float> z;
-    for (StandInEnemy* e : StandInsInOrder(tw.world())) z.push_back(e->transform().position().z);
+    for (StillEnemy* e : StillEnemiesInOrder(tw.world())) z.push_back(e->transform().position().z);
     return z;
   }
   void KillAll() {
-    for (StandInEnemy* e : StandInsInOrder(tw.world())) e->Kill();
+    for (StillEnemy* e : StillEnemiesInOrder(tw.world())) e->Kill();
   }
 };
 

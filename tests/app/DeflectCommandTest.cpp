@@ -360,6 +360,26 @@ TEST_F(Examples, TheForceExampleSeizesAndThrowsBothRunners) {
                                              "checkpoint:1:complete", "checkpoint:2:spawned"}));
 }
 
+// docs/examples/box-tower.jsonl: the force hand seizes a bullet in flight and hurls it into the
+// crate tower; the struck box is cut and the shooter on it falls.
+TEST_F(DeflectCommand, TheBoxTowerExampleHurlsABulletIntoTheTowerAndItsShooterFalls) {
+  Result r = Run("--headless --frames 400 --data '" DEFLECT_EXAMPLES_DIR "/box-tower' --input '" DEFLECT_EXAMPLES_DIR
+                 "/box-tower.jsonl' --trace t.jsonl --prefs fresh/p.json");
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::vector<std::string> story;
+  std::ifstream in(dir / "t.jsonl");
+  std::string line;
+  while (std::getline(in, line)) {
+    Json e = Json::parse(line, nullptr, false);
+    if (e.is_discarded()) continue;
+    const std::string kind = e.value("kind", "");
+    if (kind == "force" && e["event"] != "on") story.push_back("force:" + e["event"].get<std::string>());
+    if (kind == "boxcut") story.push_back("boxcut");
+    if (kind == "kill") story.push_back("kill:" + e["type"].get<std::string>() + ":" + e["cause"].get<std::string>());
+  }
+  EXPECT_EQ(story, (std::vector<std::string>{"force:seize", "force:throw", "boxcut", "kill:ShooterOnBox:fall"}));
+}
+
 // docs/examples/walkers-and-fan.jsonl plays the game's own walkers' level (its recording names
 // the level): four walkers chase the player and are cut down by finger strokes, then a finger
 // held on the fan's button runs the fan, which knocks the next two walkers away.

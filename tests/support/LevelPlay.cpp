@@ -50,6 +50,13 @@ LevelPlay::LevelPlay(int level, std::vector<std::string> dataDirs, Options optio
     changed["GameManager"]["playerHitPoints"] = kMostHitPoints;
     endlessData_ = std::make_unique<TempDirectory>("deflect-endless");
     std::ofstream((endlessData_->path() / "tuning.json").string()) << changed.dump();
+    // A walker's strike kills the player outright, whatever the lives: walkers here chase and
+    // close in but never strike, so a walkers' checkpoint does not end the level.
+    if (const Json* enemies = world_.resources().LoadJson("enemies.json", &err)) {
+      Json harmless = *enemies;
+      if (harmless.contains("Enemy")) harmless["Enemy"]["attackRange"] = 0;
+      std::ofstream((endlessData_->path() / "enemies.json").string()) << harmless.dump();
+    }
     dataDirs.insert(dataDirs.begin(), endlessData_->path().string());
     world_.resources().SetDataDirectories(dataDirs);
     world_.resources().ClearDataCache();

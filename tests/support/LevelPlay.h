@@ -31,7 +31,8 @@ class LevelPlay {
     double frameTime = 1.0 / 60.0;
     // Lives and the saber's hit points raised to their highest, so that a fight left to run
     // (bullets that get through, a runner's blow, the boss's swing) never ends the level. The
-    // data's tuning.json is copied with only those two values changed.
+    // data's tuning.json is copied with only those two values changed; its enemies.json with
+    // the walkers' attack range at 0 (a walker's strike kills whatever the lives).
     bool endless = false;
   };
 

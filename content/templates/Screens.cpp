@@ -42,6 +42,26 @@ const Color kGreen = Color::Hex(0x56e39f);
 const Color kBlue = Color::Hex(0x2d6cdf);
 const Color kInk = Color::Hex(0xf4f6ff);
 
+// The lives pill and its heart show only while the lives label does: in a boss fight the health
+// bars take its place and the label is hidden, which would leave an empty pill behind.
+class ShownWithLabel : public Component {
+ public:
+  Ref<Text> label;
+  Ref<Image> pill, heart;
+
+  void LateTick() override {
+    Text* t = label.get();
+    const bool shown = t && t->gameObject().activeSelf();
+    if (shown == shown_) return;
+    shown_ = shown;
+    if (Image* i = pill.get()) i->SetEnabled(shown);
+    if (Image* i = heart.get()) i->SetEnabled(shown);
+  }
+
+ private:
+  bool shown_ = true;
+};
+
 // Rounded corners from the interface's shared sprite: sliced, so any size keeps the radius.
 void Round(World& w, Image* img, float radius) {
   img->sprite = w.System<UiSystem>().RoundedRectSprite(static_cast<int>(radius));
@@ -193,6 +213,10 @@ void BuildScreens(World& world, GameManager* gm, const Tuning& tuning) {
   Round(world, heartImage, 25);
   w.lifeCountText = Label(world, "LivesLabel", &topBar->transform(), "Lives: 3", 52, {0, 0.5f}, {215, 0},
                           {220, 100}, kInk, true, TextAnchor::MiddleLeft);
+  auto* livesShown = topBar->AddComponent<ShownWithLabel>();
+  livesShown->label = w.lifeCountText;
+  livesShown->pill = topImage;
+  livesShown->heart = heartImage;
   // Neither mode hint is ever hidden again, so they stand one above the other.
   w.saberModeTMP = Label(world, "SaberModeHint", p, "SABER MODE", 52, {0.5f, 1}, {0, -380}, {700, 80}, kCyan, true);
   w.forceModeTMP = Label(world, "ForceModeHint", p, "FORCE MODE", 52, {0.5f, 1}, {0, -300}, {700, 80}, kAccent, true);

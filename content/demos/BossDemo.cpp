@@ -3,12 +3,12 @@
 // its stars), on a sand floor under the game's sky, so the duel's poses can be checked at once.
 #include "content/demos/Demos.h"
 #include "content/templates/Boss.h"
+#include "content/templates/CameraRig.h"
 #include "content/templates/LowPoly.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "src/enemies/SaberBoss.h"
 
 namespace content {
@@ -60,13 +60,9 @@ void BuildBossDemo(World& world) {
   camera->fieldOfView = 34;
   camera->backgroundColor = Color::Hex(0x9ad6f5);
 
-  GameObject* sun = world.CreateObject("Sun");
-  sun->transform().SetRotation(Euler(48, 30, 0));
-  auto* light = sun->AddComponent<Light>();
-  light->color = Color::Hex(0xfff1d8);
-  light->ambient = Color::Hex(0x6a86a8);
-  light->rim = Color::Hex(0xfff4e0);
-  light->shadowStrength = 0.6f;
+  SunDef sun;
+  sun.shadowDistance = 30;  // the close stage: a tighter shadow map than the game's lane
+  AddSunLight(world, sun);
 
   AddMeshPart(world, world.CreateObject("Floor")->transform(), "Sand", BoxMesh({20, 0.2f, 20}, Color::Hex(0xf3dfa2)),
               {0, -0.1f, 4});

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/demos/Demos.h"
+#include "content/templates/CameraRig.h"
 #include "content/templates/Enemies.h"
 #include "content/templates/LowPoly.h"
 #include "content/templates/SlicedDouble.h"
@@ -15,7 +16,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -131,12 +131,11 @@ void BuildSliceDemo(World& w) {
   cam->fieldOfView = 50;
   cam->backgroundColor = Color::Hex(0x9ad6f5);
 
-  GameObject* sun = w.CreateObject("Sun");
-  sun->transform().SetRotation(Euler(50, 30, 0));
-  auto* light = sun->AddComponent<Light>();
-  light->color = Color::Hex(0xfff1d8);
-  light->ambient = Color::Hex(0x6a86a8);
-  light->rim = Color::Hex(0xfff4e0);
+  SunDef sun;  // a little higher and with darker shadows than the game's, on a close stage
+  sun.pitch = 50;
+  sun.shadowStrength = 0.8f;
+  sun.shadowDistance = 30;
+  AddSunLight(w, sun);
 
   // The stage: a sand floor the pieces land on, with a darker rim.
   GameObject* stage = w.CreateObject("Stage");

@@ -91,9 +91,7 @@ GameObject* BuildCameraRig(World& world, const Tuning& tuning, GameObject* targe
   return rig;
 }
 
-void BuildSun(World& world, const Tuning& tuning) {
-  SunDef def;
-  tuning.Apply(kSunTuning, def);
+GameObject* AddSunLight(World& world, const SunDef& def) {
   GameObject* sun = world.CreateObject("Sun");
   sun->transform().SetRotation(Euler(def.pitch, def.yaw, 0));
   auto* light = sun->AddComponent<Light>();
@@ -103,7 +101,13 @@ void BuildSun(World& world, const Tuning& tuning) {
   light->ambient = def.ambient;
   light->rim = def.rim;
   light->shadowDistance = def.shadowDistance;
-  AddSunsetAnimation(*sun, def);
+  return sun;
+}
+
+void BuildSun(World& world, const Tuning& tuning) {
+  SunDef def;
+  tuning.Apply(kSunTuning, def);
+  AddSunsetAnimation(*AddSunLight(world, def), def);
 }
 
 }  // namespace content

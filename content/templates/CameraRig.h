@@ -90,7 +90,9 @@ struct SunDef {
 // the depth texture, then the post effects in drawing order (fog, bloom) and their debug keys.
 // Returns the rig.
 engine::GameObject* BuildCameraRig(engine::World& world, const Tuning& tuning, engine::GameObject* target);
-// "Sun": the scene's one light.
+// "Sun": the scene's one light, tuned, and the sunset animation the win plays.
 void BuildSun(engine::World& world, const Tuning& tuning);
+// A "Sun" object lit as `def` says, without animation (the demos' light too). Returns it.
+engine::GameObject* AddSunLight(engine::World& world, const SunDef& def);
 
 }  // namespace content

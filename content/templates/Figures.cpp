@@ -12,16 +12,20 @@ namespace {
 const Color kBoot = Color::Hex(0x2b2118);
 const Color kEye = Color::Hex(0x141414);
 
+// A box part of a figure. Figures move; only scenery feeds the navigation mesh.
+Transform* MovingBox(World& world, Transform& parent, const char* name, Vector3 size, const Color& c, Vector3 at) {
+  GameObject* p = AddMeshPart(world, parent, name, BoxMesh(size, c), at);
+  p->SetStatic(false);
+  return &p->transform();
+}
+
 }  // namespace
 
 GameObject* BuildFigure(World& world, const char* name, const FigureLook& look) {
   GameObject* root = world.CreateObject(name);
   root->transform().SetLocalScale(Vector3(look.scale));
-  // Figures move; only scenery feeds the navigation mesh.
-  auto part = [&](Transform& parent, const char* part, Vector3 size, const Color& c, Vector3 at) {
-    GameObject* p = AddMeshPart(world, parent, part, BoxMesh(size, c), at);
-    p->SetStatic(false);
-    return &p->transform();
+  auto part = [&world](Transform& parent, const char* partName, Vector3 size, const Color& c, Vector3 at) {
+    return MovingBox(world, parent, partName, size, c, at);
   };
   Transform& t = root->transform();
   Transform* hips = part(t, "Hips", {0.46f, 0.26f, 0.28f}, look.trousers, {0, 0.95f, 0});
@@ -82,10 +86,8 @@ Transform& Joint(World& world, Transform& parent, const char* name, Vector3 at) 
 GameObject* BuildJointedFigure(World& world, const char* name, const FigureLook& look) {
   GameObject* root = world.CreateObject(name);
   root->transform().SetLocalScale(Vector3(look.scale));
-  auto part = [&](Transform& parent, const char* part, Vector3 size, const Color& c, Vector3 at) {
-    GameObject* p = AddMeshPart(world, parent, part, BoxMesh(size, c), at);
-    p->SetStatic(false);
-    return &p->transform();
+  auto part = [&world](Transform& parent, const char* partName, Vector3 size, const Color& c, Vector3 at) {
+    return MovingBox(world, parent, partName, size, c, at);
   };
   Transform& body = Joint(world, root->transform(), "Body", {0, 0, 0});
   Transform& hips = Joint(world, body, "Hips", {0, 0.95f, 0});

@@ -1,5 +1,6 @@
 #include "src/enemies/EnemyKind.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -35,6 +36,16 @@ void StopBody(Rigidbody* body) {
   if (!body) return;
   body->SetVelocity(vec3::zero);
   body->SetAngularVelocity(vec3::zero);
+}
+
+void StopForTheHand(IAnimatorInterface* animator, Weapon* weapon, NavMeshAgent* agent) {
+  if (animator) animator->SelectAnimState(AnimState::fall);
+  if (weapon) weapon->Disable();
+  if (agent) agent->SetEnabled(false);
+}
+
+void SetAnimatorSpeed(IAnimatorInterface* animator, float speed) {
+  if (Animator* a = animator ? animator->Animator() : nullptr) a->speed = speed;
 }
 
 }  // namespace enemy_steps

@@ -31,6 +31,10 @@ void FetchParts(engine::Component& self, const Parts& parts);
 void Die(engine::Action<>& onDie, const Parts& parts);
 // Zeroes the body's velocities.
 void StopBody(engine::Rigidbody* body);
+// Seized by the force hand: the fall clip, the weapon and the agent off (each when there is one).
+void StopForTheHand(IAnimatorInterface* animator, Weapon* weapon, engine::NavMeshAgent* agent);
+// The speed of the animator behind an enemy's animation component, when it has one.
+void SetAnimatorSpeed(IAnimatorInterface* animator, float speed);
 }  // namespace enemy_steps
 
 template <class Kind>

@@ -158,9 +158,7 @@ void Runner::KillCharacter(float Force, Vector3 ForceDirection) {
 }
 
 void Runner::DisableNavmeshAgent() {
-  if (IAnimatorInterface* anim = m_animatorController()) anim->SelectAnimState(AnimState::fall);
-  if (Weapon* w = weapon.get()) w->Disable();
-  if (NavMeshAgent* a = agent.get()) a->SetEnabled(false);
+  enemy_steps::StopForTheHand(m_animatorController(), weapon.get(), agent.get());
   rotate = true;
 }
 
@@ -168,10 +166,7 @@ void Runner::SelectAnimState(SaberBossAnimState state) {
   if (IAnimatorInterface* anim = m_animatorController()) anim->SelectAnimState(state);
 }
 
-void Runner::SetAnimatorSpeed(float speed) {
-  if (IAnimatorInterface* anim = m_animatorController())
-    if (Animator* a = anim->Animator()) a->speed = speed;
-}
+void Runner::SetAnimatorSpeed(float speed) { enemy_steps::SetAnimatorSpeed(m_animatorController(), speed); }
 
 Routine Runner::Co_StartQuicktimeEvent(InputType type) {
   co_await WaitForSeconds(1);

@@ -281,9 +281,7 @@ void SaberBoss::KillCharacter(float force, Vector3 forceDirection) {
 }
 
 void SaberBoss::DisableNavmeshAgent() {
-  if (IAnimatorInterface* anim = m_animatorController()) anim->SelectAnimState(AnimState::fall);
-  if (Weapon* w = weapon.get()) w->Disable();
-  if (NavMeshAgent* a = agent.get()) a->SetEnabled(false);
+  enemy_steps::StopForTheHand(m_animatorController(), weapon.get(), agent.get());
   rotate = true;
 }
 
@@ -293,10 +291,7 @@ void SaberBoss::Select(SaberBossAnimState state) {
   if (IAnimatorInterface* anim = m_animatorController()) anim->SelectAnimState(state);
 }
 
-void SaberBoss::SetAnimatorSpeed(float speed) {
-  if (IAnimatorInterface* anim = m_animatorController())
-    if (Animator* a = anim->Animator()) a->speed = speed;
-}
+void SaberBoss::SetAnimatorSpeed(float speed) { enemy_steps::SetAnimatorSpeed(m_animatorController(), speed); }
 
 void SaberBoss::StopSwell() {
   if (swell_) SoundHub::Stop(swell_);

@@ -102,9 +102,7 @@ void Shooter::Shoot() {
 }
 
 void Shooter::DisableNavmeshAgent() {
-  Animate(m_animatorController(), AnimState::fall);
-  if (Weapon* w = weapon.get()) w->Disable();
-  EnemyBehaviour::DisableNavmeshAgent();
+  enemy_steps::StopForTheHand(m_animatorController(), weapon.get(), agent.get());
   rotate = true;
 }
 

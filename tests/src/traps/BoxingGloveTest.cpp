@@ -12,21 +12,15 @@
 #include "src/traps/BoxingGlove.h"
 #include "src/traps/Glove.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/KnockedCharacter.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
 
 namespace {
 
-struct Knocked {
-  float force;
-  Vector3 direction;
-};
-
-struct Dummy : CharacterBehaviour {
-  std::vector<Knocked>* log = nullptr;
-  void KillCharacter(float force, Vector3 direction) override { log->push_back({force, direction}); }
-};
+using test::Knocked;
+using test::KnockedCharacter;
 
 // A glove resting at the origin that thrusts 4 units along +z, laid out as the trap template is:
 // the hit box (collider, body, Glove) on a child of the glove, parked by the weapon's Start.
@@ -116,7 +110,7 @@ TEST_F(GloveTrap, KnocksACharacterInItsWayAlongTheGroundAndTwoUp) {
   walker->transform().SetPosition({0.3f, 0, 2.5f});
   walker->AddComponent<CapsuleCollider>();
   walker->AddComponent<Rigidbody>()->SetIsKinematic(true);
-  walker->AddComponent<Dummy>()->log = &knocked;
+  walker->AddComponent<KnockedCharacter>()->log = &knocked;
   tw.Step();
   ASSERT_TRUE(knocked.empty()) << "the resting glove touches nothing";
   weapon->Attack();

@@ -20,22 +20,15 @@
 #include "src/traps/PlayerFoot.h"
 #include "src/traps/TouchFloorButton.h"
 #include "src/traps/TrapButton.h"
+#include "tests/support/KnockedCharacter.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
 
 namespace {
 
-struct Knocked {
-  float force;
-  Vector3 direction;
-};
-
-// A character that keeps the throws it receives.
-struct Dummy : CharacterBehaviour {
-  std::vector<Knocked>* log = nullptr;
-  void KillCharacter(float force, Vector3 direction) override { log->push_back({force, direction}); }
-};
+using test::Knocked;
+using test::KnockedCharacter;
 
 struct ButtonLog : Component, IButtonInterface {
   std::vector<std::string> calls;
@@ -79,12 +72,12 @@ struct FanTrap : ::testing::Test {
   }
 
   // A character with a falling-free body, standing at `at`.
-  Dummy* MakeDummy(Vector3 at) {
+  KnockedCharacter* MakeDummy(Vector3 at) {
     GameObject* go = tw->CreateObject("Walker");
     go->transform().SetPosition(at);
     go->AddComponent<CapsuleCollider>()->SetHeight(1.8f);
     go->AddComponent<Rigidbody>()->SetUseGravity(false);
-    auto* d = go->AddComponent<Dummy>();
+    auto* d = go->AddComponent<KnockedCharacter>();
     d->log = &knocked;
     return d;
   }

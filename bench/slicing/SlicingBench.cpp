@@ -330,7 +330,8 @@ void CutThree(World& world, const char* kind, bool fullHulls = false) {
       continue;
     }
     GameObject* figure = world.Instantiate(kind, at, quat::identity);
-    GameObject& body = figure->transform().Find(content::kSlicedDoubleName)->gameObject();
+    // The double hangs under the figure, which may sit turned about under the root.
+    GameObject& body = figure->transform().FindDeep(content::kSlicedDoubleName)->gameObject();
     body.transform().SetParent(nullptr);
     body.SetActive(true);
     Destroy(figure);

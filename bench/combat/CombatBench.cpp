@@ -33,7 +33,7 @@ constexpr double kFrameTime = 1.0 / 60.0;
 constexpr int kShooters = 12;
 
 struct Options {
-  int frames = 1200, warmup = 600, level = 5;
+  int frames = 1200, warmup = 600, level = 10;  // the finale opens with the largest group of shooters
   float interval = 1.8f;  // game seconds between two shots of one shooter: about 40 in flight
 };
 
